@@ -1,0 +1,29 @@
+#pragma once
+// The rendering run behind Start: panel texts in, picture and view state out.
+
+#include <string>
+
+#include "ControlPanel/run/panel_texts.h"
+#include "Graph3d_2005/view/draw3d.h"
+
+namespace velmora {
+
+struct RunOutcome {
+    enum class Status {
+        Finished,      // every patch painted
+        FormulaError,  // a formula text failed (or the grid was too fine); picture left cleared
+        Fault,         // a floating-point fault ended the run where it arose
+    };
+    Status status = Status::Finished;
+    std::string ErrorText;  // the text to show; empty when finished
+    int PatchCount = 0;     // patches stored by the sampling
+    int Repaints = 0;       // immediate repaints asked for through View.Repaint()
+};
+
+// One run: reads the panel, clears the picture, sets up window, camera and
+// light, compiles the three formulas, samples the grid into the patch store,
+// sorts it and paints far to near, asking View for a repaint after every
+// patch whose index is a multiple of 100. View keeps what the run wrote.
+RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel);
+
+}  // namespace velmora

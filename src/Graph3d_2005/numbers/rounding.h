@@ -1,0 +1,29 @@
+#pragma once
+// Conversions of a double to a 32-bit signed integer. A value outside the
+// 32-bit range (or NaN) raises InvalidOperation instead of converting, since
+// converting it in C++ would be undefined.
+
+#include <cmath>
+#include <cstdint>
+
+#include "Graph3d_2005/numbers/fp_fault.h"
+
+namespace velmora {
+
+inline bool FitsInt32(double v) { return v >= -2147483648.0 && v <= 2147483647.0; }
+
+// Nearest integer, ties to even (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
+inline std::int32_t RoundToInt32(double v) {
+    double r = std::nearbyint(v);  // default rounding mode: to nearest, ties to even
+    if (!FitsInt32(r)) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);
+    return static_cast<std::int32_t>(r);
+}
+
+// Truncation toward zero.
+inline std::int32_t TruncToInt32(double v) {
+    double t = std::trunc(v);
+    if (!FitsInt32(t)) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);
+    return static_cast<std::int32_t>(t);
+}
+
+}  // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+// Flat triangles with per-pixel noise, and the pipeline from world corners to
+// the fill.
+
+#include <cstdint>
+
+#include "Graph3d_2005/view/draw3d.h"
+#include "Graph3d_2005/view/points.h"
+
+namespace velmora {
+
+// The colour that marks triangle edges while a triangle is filled.
+inline constexpr std::uint8_t kEdgeMarker = 254;
+
+// Noise size for a roughness percentage: Roughness * 255 / 100, kept in a byte.
+inline constexpr std::uint8_t Amplitude(std::uint8_t Roughness) {
+    return static_cast<std::uint8_t>(Roughness * 255 / 100);
+}
+
+// Fills the triangle A, B, C in (Red, Green, Blue) plus noise of the given
+// roughness; Dispersion 1 gives each channel its own offset. A triangle not
+// wholly inside the picture is skipped. Draws one random number per painted
+// pixel (three with dispersion), whatever the amplitude.
+void FillRoughTriangle(TDraw3D& View, TPixelPoint A, TPixelPoint B, TPixelPoint C, std::uint8_t Red,
+                       std::uint8_t Green, std::uint8_t Blue, std::uint8_t Roughness,
+                       std::uint8_t Dispersion);
+
+// Projects the world corners A, B, C through the current camera and window
+// mapping and fills the triangle. Raises the faults of the projection.
+void DrawTriangle(TDraw3D& View, TVector A, TVector B, TVector C, std::uint8_t Red,
+                  std::uint8_t Green, std::uint8_t Blue, std::uint8_t Roughness,
+                  std::uint8_t Dispersion);
+
+}  // namespace velmora
