@@ -1,1 +1,226 @@
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Graph3d_2005/formula/compile_formula.h"
+#include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+
+namespace velmora {
+namespace {
+
+struct Result {
+    double value = 0;
+    std::string error;
+};
+
+Result Evaluate(const std::string& formula, double r = 0, double s = 0) {
+    TDraw3D view;
+    view.VarR = r;
+    view.VarS = s;
+    TPostfixProgram program;
+    Result result;
+    CompileFormula(view, formula, result.error, program);
+    EXPECT_EQ(result.error, "") << formula;
+    result.value = EvaluateProgram(view, program, result.error);
+    return result;
+}
+
+std::string FaultOf(const std::string& formula, double r = 0) {
+    try {
+        Result result = Evaluate(formula, r);
+        return "no fault: " + result.error;
+    } catch (const FloatingPointFault& fault) {
+        return fault.what();
+    }
+}
+
+TEST(EvaluateProgram, Values) {
+    struct Case {
+        const char* formula;
+        double r, s, expected;
+    } cases[] = {
+        {"2*sin(s)", 1, 2, 2 * std::sin(2.0)},
+        {"sin(r)*(4+2*cos(s))", 1, 2, std::sin(1.0) * (4 + 2 * std::cos(2.0))},
+        {"r-s", 5, 3, 2},
+        {"8/2/2", 0, 0, 2},
+        {"2^3^2", 0, 0, 64},
+        {"-2^2", 0, 0, -4},
+        {"-X+3", 0, 0, 3},
+        {"2^3", 0, 0, 8},
+        {"2^(-1)", 0, 0, 0.5},
+        {"(-2)^3", 0, 0, -8},
+        {"0^0", 0, 0, 1},
+        {"0^2", 0, 0, 0},
+        {"4^0.5", 0, 0, 2},
+        {"R^2", -3, 0, 9},
+        {"LN(1)", 0, 0, 0},
+        {"SQRT(0)", 0, 0, 0},
+        {"SQRT(R)", 2, 0, std::sqrt(2.0)},
+        {"SQR(R)", -1.5, 0, 2.25},
+        {"ABS(R)", -1.5, 0, 1.5},
+        {"EXP(1)", 0, 0, std::exp(1.0)},
+        {"ARCTAN(1)", 0, 0, std::atan(1.0)},
+        {"TAN(R)", 1, 0, std::sin(1.0) / std::cos(1.0)},
+        {"ARCSIN(1)", 0, 0, 1.5707963267948966},
+        {"ARCSIN(-1)", 0, 0, -1.5707963267948966},
+        {"ARCSIN(R)", 0.5, 0, std::atan(0.5 / std::sqrt(0.75))},
+        {"ARCCOS(-1)", 0, 0, 3.141592653589793},
+        {"ARCCOS(1)", 0, 0, 0},
+        {"ARCCOS(R)", 0.5, 0, static_cast<double>(1.5707963267948966192L - std::atan(0.5 / std::sqrt(0.75)))},
+        {"FA(0)", 0, 0, 1},
+        {"FA(1)", 0, 0, 1},
+        {"FA(5)", 0, 0, 120},
+        {"FA(12)", 0, 0, 479001600},
+        {"FA(13)", 0, 0, 6227020800.0},
+        {"FA(20)", 0, 0, 2432902008176640000.0},
+        {"X+Y+Z+K+T+N", 0, 0, 0},
+        {"R*1,5", 2, 0, 3},
+        {"1^2000000000", 0, 0, 1},
+        {"(-1)^2000000001", 0, 0, -1},
+        {"0.5^2000000000", 0, 0, 0},
+        {"PI", 0, 0, 3.141592653589793},
+    };
+    for (const Case& c : cases) {
+        Result result = Evaluate(c.formula, c.r, c.s);
+        EXPECT_EQ(result.error, "") << c.formula;
+        EXPECT_EQ(result.value, c.expected) << c.formula;
+    }
+}
+
+TEST(EvaluateProgram, ArccosSubtractsFromAnExtendedHalfPi) {
+    // In double arithmetic this would be 3.0968675664210599.
+    EXPECT_EQ(Evaluate("ARCCOS(R)", -0.999).value, 3.0968675664210603);
+}
+
+TEST(EvaluateProgram, DomainErrors) {
+    struct Case {
+        const char* formula;
+        double r;
+        const char* error;
+    } cases[] = {
+        {"1/0", 0, "Dělení nulou"},
+        {"1/R", 1e-16, "Dělení nulou"},
+        {"1/R", -9e-16, "Dělení nulou"},
+        {"(-2)^0.5", 0, "Nepřípustný základ reálné mocniny"},
+        {"0^0.5", 0, "Nepřípustný základ reálné mocniny"},
+        {"R^0.5", 1e-15, "Nepřípustný základ reálné mocniny"},
+        {"LN(0)", 0, "Nepřípustný argument logaritmu"},
+        {"LN(R)", 1e-15, "Nepřípustný argument logaritmu"},
+        {"LN(R)", -1, "Nepřípustný argument logaritmu"},
+        {"TAN(PI/2)", 0, "Nedefinovaný tangens"},
+        {"SQRT(-1)", 0, "Záporný argument odmocniny"},
+        {"ARCSIN(1.5)", 0, "Nepřípustný argument arcsin"},
+        {"ARCCOS(-1.5)", 0, "Nepřípustný argument arccos"},
+        {"FA(-1)", 0, "Nepřípustný argument faktoriálu"},
+        {"FA(2.5)", 0, "Nepřípustný argument faktoriálu"},
+        // The end test, and operators without their operands.
+        {"2X", 0, "Chybný výraz"},
+        {"2PI", 0, "Chybný výraz"},
+        {"X(Y)", 0, "Chybný výraz"},
+        {"X+", 0, "Chybný výraz"},
+        {"*X", 0, "Chybný výraz"},
+        {"(*X)", 0, "Chybný výraz"},
+        {"()", 0, "Chybný výraz"},
+        {"-", 0, "Chybný výraz"},
+        {"+", 0, "Chybný výraz"},
+        {"SIN()", 0, "Chybný výraz"},
+        // The first failing item ends the run.
+        {"LN(0)+1/0", 0, "Nepřípustný argument logaritmu"},
+        {"1/0*", 0, "Dělení nulou"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Evaluate(c.formula, c.r).error, c.error) << c.formula;
+}
+
+TEST(EvaluateProgram, TheEndTestReturnsTheTopValue) {
+    Result result = Evaluate("2PI");
+    EXPECT_EQ(result.error, "Chybný výraz");
+    EXPECT_EQ(result.value, 3.141592653589793);
+}
+
+TEST(EvaluateProgram, ResultsBeyondTheDoubleRangeAreFaults) {
+    struct Case {
+        const char* formula;
+        double r;
+        const char* fault;
+    } cases[] = {
+        {"EXP(1000)", 0, "Floating point overflow"},
+        {"10^400", 0, "Floating point overflow"},
+        {"R*R", 1e200, "Floating point overflow"},
+        {"R+R", 1.7e308, "Floating point overflow"},
+        {"SQR(R)", 1e200, "Floating point overflow"},
+        {"R/0.001", 1e306, "Floating point overflow"},
+        {"2^2000000000", 0, "Floating point overflow"},
+        {"R^1.5", 1e250, "Floating point overflow"},
+        {"FA(171)", 0, "Floating point overflow"},
+        {"0^(-1)", 0, "Floating point division by zero"},
+        {"0.5^(-2000000000)", 0, "Floating point division by zero"},
+        {"2^3000000000", 0, "Invalid floating point operation"},
+        {"R^0.5", 0, "no fault: Nepřípustný základ reálné mocniny"},
+        {"FA(3000000000)", 0, "Invalid floating point operation"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FaultOf(c.formula, c.r), c.fault) << c.formula;
+}
+
+TEST(EvaluateProgram, CompilerErrorsPassThroughUnrun) {
+    TDraw3D view;
+    TPostfixProgram program;
+    std::string error;
+    CompileFormula(view, "R", error, program);
+    for (const char* text : {"Chybny vyraz", "Chybne cislo"}) {
+        error = text;
+        EvaluateProgram(view, program, error);
+        EXPECT_EQ(error, text);
+    }
+    error = "Dělení nulou";  // an earlier evaluation's message is cleared
+    view.VarR = 4;
+    EXPECT_EQ(EvaluateProgram(view, program, error), 4);
+    EXPECT_EQ(error, "");
+}
+
+TEST(EvaluateProgram, RepeatableAndLeavesTheProgramAlone) {
+    TDraw3D view;
+    view.VarR = 0.3;
+    view.VarS = 1.7;
+    TPostfixProgram program;
+    std::string error;
+    CompileFormula(view, "sin(r)*(4+2*cos(s))-r^s", error, program);
+    const TPostfixProgram copy = program;
+    const double first = EvaluateProgram(view, program, error);
+    EXPECT_EQ(EvaluateProgram(view, program, error), first);
+    for (int i = 0; i < kProgramSize; ++i) {
+        EXPECT_EQ(program[i].Op, copy[i].Op);
+        EXPECT_EQ(program[i].Value, copy[i].Value);
+    }
+}
+
+TEST(EvaluateProgram, StopsAtTheArrayEndWithoutAnEndMarker) {
+    TPostfixProgram program;
+    program.fill(TPostfixItem{op::Const, 1.0});
+    std::string error;
+    EXPECT_EQ(EvaluateProgram(TDraw3D{}, program, error), 1.0);
+    EXPECT_EQ(error, "Chybný výraz");
+}
+
+TEST(WholePower, RepeatedMultiplication) {
+    EXPECT_EQ(WholePower(0, 0.0), 1.0);
+    EXPECT_EQ(WholePower(3, -2.0), -8.0);
+    EXPECT_EQ(WholePower(-2, 4.0), 0.0625);
+    double product = 1.0;
+    for (int i = 0; i < 7; ++i) product *= 1.1;
+    EXPECT_EQ(WholePower(7, 1.1), product);  // each partial product rounded
+    EXPECT_EQ(std::signbit(WholePower(2000000001, -1e-200)), true);
+    EXPECT_EQ(std::signbit(WholePower(2000000000, -1e-200)), false);
+    EXPECT_EQ(WholePower(2000000000, 4.9e-324), 0.0);
+}
+
+TEST(Factorial, ThirtyTwoBitProducts) {
+    EXPECT_EQ(Factorial(-5), 1);
+    EXPECT_EQ(Factorial(1), 1);
+    EXPECT_EQ(Factorial(12), 479001600);
+    EXPECT_EQ(Factorial(13), static_cast<std::int32_t>(6227020800ULL & 0xFFFFFFFFu));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,57 @@
+#include <cmath>
+
+#include "ControlPanel/patches/patch_store.h"
+#include "ControlPanel/run/run_steps.h"
+#include "Graph3d_2005/geometry/vector_ops.h"
+#include "Graph3d_2005/raster/rough_triangle.h"
+
+namespace velmora {
+
+namespace {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+constexpr Rgb kFront = {143, 235, 255};
+constexpr Rgb kBack = {255, 188, 112};
+
+// |l| times a base channel, in extended precision, truncated. |l| <= 1 keeps
+// it within a byte.
+std::uint8_t Shade(double l, std::uint8_t base) {
+    const long double scaled = std::fabs(static_cast<long double>(l)) * base;
+    return static_cast<std::uint8_t>(static_cast<int>(std::trunc(scaled)));
+}
+
+// Chooses the colour of the side of the patch that faces the eye, shaded by
+// the light, into View.ColorR/G/B.
+void ShadePatch(TDraw3D& View, const TPatch& P) {
+    TVector A, B, N, V;
+    VecSub(View, P.P1, P.P2, A);
+    VecSub(View, P.P1, P.P0, B);
+    VecCross(View, A, B, N);  // P3 takes no part in the normal
+    VecSub(View, P.P1, View.Eye, V);
+    const bool front = VecCos(View, V, N) > 0;
+    const Rgb base = front ? kFront : kBack;
+    const double l = VecCos(View, N, View.LightDir);
+    const bool lit = front ? l > 0 : l < 0;
+    View.ColorR = lit ? Shade(l, base.r) : 0;
+    View.ColorG = lit ? Shade(l, base.g) : 0;
+    View.ColorB = lit ? Shade(l, base.b) : 0;
+}
+
+}  // namespace
+
+void PaintPatches(TDraw3D& View, RunLocals& Run) {
+    for (int i = Run.PatchCount - 1; i >= 0; --i) {
+        const TPatch& P = PatchStore[i];
+        ShadePatch(View, P);
+        DrawTriangle(View, P.P0, P.P1, P.P2, View.ColorR, View.ColorG, View.ColorB, Run.Rough, Run.Disp);
+        DrawTriangle(View, P.P2, P.P3, P.P0, View.ColorR, View.ColorG, View.ColorB, Run.Rough, Run.Disp);
+        if (i % 100 == 0) {
+            ++Run.Repaints;
+            View.Repaint();
+        }
+    }
+}
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#pragma once
+// The steps of one rendering run, in the order RenderingRun takes them.
+// Exposed on their own so that each can be measured and tested.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ControlPanel/run/panel_texts.h"
+#include "Graph3d_2005/formula/postfix.h"
+#include "Graph3d_2005/view/draw3d.h"
+
+namespace velmora {
+
+// Shown when the grid would need more patches than the store holds (a zero or
+// vanishing step, e.g. equal limits): "Too many patches".
+inline constexpr std::string_view kTooManyPatches = "Příliš mnoho plošek";
+
+// What a run keeps beside the view state while it runs.
+struct RunLocals {
+    std::string FormulaX, FormulaY, FormulaZ;
+    TPostfixProgram ProgramX{}, ProgramY{}, ProgramZ{};
+    std::string ErrorText;
+    double Alfa = 0.0;
+    double Beta = 0.0;
+    std::uint8_t Rough = 0;
+    std::uint8_t Disp = 0;
+    int PatchCount = 0;
+    int Repaints = 0;
+};
+
+// Reads every panel field into the view state and the run's locals, in the
+// panel's order. Raises a fault for a number beyond the 6-byte real's range
+// or a roughness beyond the 32-bit range.
+void ReadPanel(TDraw3D& View, const PanelTexts& Panel, RunLocals& Run);
+
+// Clears the picture, sets up window, camera and light, and the grid steps.
+void SetUpRun(TDraw3D& View, RunLocals& Run);
+
+// Compiles x, y, z; false with Run.ErrorText set at the first failure.
+bool CompileFormulas(TDraw3D& View, RunLocals& Run);
+
+// Samples the grid into PatchStore[0 .. Run.PatchCount - 1]; false with
+// Run.ErrorText set at the first failing evaluation or when the store is full.
+bool SampleGrid(TDraw3D& View, RunLocals& Run);
+
+// Paints the sorted store from the farthest patch to the nearest, asking for
+// a repaint after every patch whose index is a multiple of 100.
+void PaintPatches(TDraw3D& View, RunLocals& Run);
+
+}  // namespace velmora

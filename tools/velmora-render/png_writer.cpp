@@ -1,0 +1,54 @@
+#include "png_writer.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// libpng reports errors by longjmp, so this part keeps only plain locals.
+bool Encode(std::FILE* file, const TPicture& picture, png_bytep* rows) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (png == nullptr) return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    // The noise makes the picture poor material for deflate: the fastest
+    // level and no row filters cost little in size and most of the time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.Width()),
+                 static_cast<png_uint_32>(picture.Height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_set_bgr(png);  // the picture keeps blue, green, red
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+std::string WritePng(const TPicture& Picture, const std::string& Path) {
+    if (Picture.Width() <= 0 || Picture.Height() <= 0) return "the picture is empty";
+    std::vector<png_bytep> rows(static_cast<std::size_t>(Picture.Height()));
+    for (int y = 0; y < Picture.Height(); ++y) rows[y] = const_cast<png_bytep>(Picture.ScanLine(y));
+    std::FILE* file = std::fopen(Path.c_str(), "wb");
+    if (file == nullptr) return "cannot write " + Path + ": " + std::strerror(errno);
+    const bool encoded = Encode(file, Picture, rows.data());
+    const bool closed = std::fclose(file) == 0;
+    if (!encoded || !closed) return "cannot write " + Path;
+    return "";
+}
+
+}  // namespace velmora
