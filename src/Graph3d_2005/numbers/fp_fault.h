@@ -47,7 +47,7 @@ inline double CheckedDiv(double a, double b) {
 
 // Square root; a negative argument raises InvalidOperation.
 inline double CheckedSqrt(double v) {
-    if (v < 0.0) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);
+    if (!(v >= 0.0)) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);  // NaN too
     return std::sqrt(v);
 }
 
