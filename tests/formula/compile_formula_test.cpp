@@ -72,7 +72,9 @@ TEST(CompileFormula, PostfixOrderAndPrecedence) {
 TEST(CompileFormula, ValuesAreZeroOutsideConstants) {
     Compiled r = Compile("sin(r)*(4+2*cos(s))");
     for (const TPostfixItem& item : r.program)
-        if (item.Op != op::Const) EXPECT_EQ(item.Value, 0.0);
+        if (item.Op != op::Const) {
+            EXPECT_EQ(item.Value, 0.0);
+        }
     EXPECT_EQ(r.program[9].Op, op::End);
 }
 

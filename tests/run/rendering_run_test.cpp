@@ -263,8 +263,11 @@ TEST_F(FlatSquareTest, DispersionMakesTheChannelsIndependent) {
             if (p.g - p.b != 188 - 112) ++independent;
         }
         EXPECT_GT(noisy, 80) << dispersion;
-        if (dispersion) EXPECT_GT(independent, 80);
-        else EXPECT_EQ(independent, 0);
+        if (dispersion) {
+            EXPECT_GT(independent, 80);
+        } else {
+            EXPECT_EQ(independent, 0);
+        }
     }
 }
 

@@ -1,0 +1,211 @@
+#include "ControlPanel/desktop/control_panel.h"
+
+#include <string>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/rendering_run.h"
+#include "ControlPanel/run/set_y2.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+
+namespace velmora {
+namespace {
+
+// Positions and sizes are client pixels, font sizes em heights in pixels.
+constexpr int FormFontPixels = 10;
+const char* const FontFamily = "DejaVu Sans";
+const char* const ErrorBoxTitle = "Velmora";
+
+void SetFontPixels(QWidget* Control, int Pixels) {
+    QFont font = Control->font();
+    font.setPixelSize(Pixels);
+    Control->setFont(font);
+}
+
+template <class Control>
+Control* Place(Control* control, const char* Name, QRect Geometry, int FontPixels) {
+    control->setObjectName(Name);
+    control->setGeometry(Geometry);
+    if (FontPixels != 0) SetFontPixels(control, FontPixels);
+    return control;
+}
+
+// The static texts' boxes were sized for a narrower face than DejaVu Sans: a
+// caption that would be cut off is condensed to fit its box, at the same
+// pixel height.
+void CondenseToFit(QLabel* Label) {
+    QFont font = Label->font();
+    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(Label->text()) <= Label->width(); };
+    for (int stretch = 99; !fits() && stretch >= 50; --stretch) font.setStretch(stretch);
+    Label->setFont(font);
+}
+
+std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
+
+}  // namespace
+
+TControl_Panel::TControl_Panel() {
+    setObjectName("Control_Panel");
+    setWindowTitle("Lin. Perspective - Control Panel");
+    QFont formFont(FontFamily);
+    formFont.setPixelSize(FormFontPixels);
+    setFont(formFont);
+    // The outer size is meant to be 362 x 282; a title bar and borders of a
+    // usual window manager take 8 x 27 of it.
+    move(40, 48);
+    resize(354, 255);
+
+    auto button = [this](const char* Name, QRect Geometry, const char* Caption) {
+        return Place(new QPushButton(Caption, this), Name, Geometry, 0);
+    };
+    auto label = [this](const char* Name, QRect Geometry, const char* Caption, int FontPixels) {
+        QLabel* text = Place(new QLabel(Caption, this), Name, Geometry, FontPixels);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        CondenseToFit(text);
+        return text;
+    };
+    auto edit = [this](const char* Name, QRect Geometry, const char* Initial) {
+        return Place(new QLineEdit(Initial, this), Name, Geometry, 0);
+    };
+
+    // In creation order; the focus order is set below.
+    Start_Button = button("Start_Button", {252, 7, 39, 20}, "Start");
+    label("StaticText10", {13, 7, 76, 20}, "Perspectine", 15);
+    EditAlfa = edit("EditAlfa", {124, 33, 39, 21}, "30");
+    EditBeta = edit("EditBeta", {124, 59, 39, 21}, "25");
+    label("StaticText14", {279, 33, 39, 20}, "Scale", 15);
+    label("StaticText15", {225, 59, 20, 20}, "x =", 15);
+    label("StaticText16", {225, 85, 21, 20}, "y =", 15);
+    EditX1 = edit("EditX1", {253, 59, 39, 21}, "-7");
+    EditX2 = edit("EditX2", {298, 59, 40, 21}, "7");
+    EditY1 = edit("EditY1", {253, 85, 39, 21}, "-7");
+    EditY2 = edit("EditY2", {298, 85, 40, 21}, "7");
+    EditY2->setEnabled(false);
+    Exit_Button = button("Exit_Button", {297, 7, 40, 20}, "Exit");
+    label("StaticText1", {233, 111, 111, 20}, "Parameters Limits", 15);
+    EditR1 = edit("EditR1", {253, 137, 39, 21}, "0");
+    EditR2 = edit("EditR2", {298, 137, 40, 21}, "6.28");
+    EditS1 = edit("EditS1", {253, 163, 39, 21}, "3.14");
+    EditS2 = edit("EditS2", {298, 163, 40, 21}, "6.28");
+    label("StaticText2", {225, 137, 15, 20}, "r=", 15);
+    label("StaticText3", {225, 163, 18, 20}, "s=", 15);
+    label("StaticText4", {13, 111, 39, 20}, "x(r,s)=", 15);
+    EditRovX = edit("EditRovX", {59, 111, 150, 21}, "sin(r)*(4+2*cos(s))");
+    EditRovY = edit("EditRovY", {59, 137, 150, 21}, "cos(r)*(4+2*cos(s))");
+    EditRovZ = edit("EditRovZ", {59, 163, 150, 21}, "2*sin(s)");
+    label("StaticText5", {13, 137, 40, 20}, "y(r,s)=", 15);
+    label("StaticText6", {13, 163, 39, 20}, "z(r,s)=", 15);
+    label("StaticText7", {13, 33, 93, 20}, "Horizont. angle", 15);
+    label("StaticText8", {13, 59, 86, 20}, "Vertical angle", 15);
+    label("StaticText9", {13, 85, 69, 20}, "Center Dist", 15);
+    EditD = edit("EditD", {124, 85, 39, 21}, "15");
+    label("StaticText13", {200, 200, 73, 20}, "Roughness", 13);
+    EditRough = edit("EditRough", {292, 200, 41, 21}, "20");
+    CheckDisp = Place(new QCheckBox("Color Dispersion", this), "CheckDisp", {200, 224, 135, 17}, 13);
+    // The caption stands to the left of the box.
+    CheckDisp->setLayoutDirection(Qt::RightToLeft);
+    label("StaticText17", {336, 200, 16, 20}, "%", 13);
+    label("StaticText18", {168, 8, 32, 20}, "Light", 13);
+    EditAlfaLight = edit("EditAlfaLight", {170, 33, 41, 21}, "60");
+    EditBetaLight = edit("EditBetaLight", {170, 59, 41, 21}, "30");
+
+    // Static texts take no focus (QLabel's default); the disabled EditY2 stays
+    // in the chain and is skipped while disabled.
+    QWidget* const focusOrder[] = {Start_Button, EditAlfa, EditBeta,  EditX1,    EditX2,
+                                   EditY1,       EditY2,   Exit_Button, EditR1,  EditR2,
+                                   EditS1,       EditS2,   EditRovX,  EditRovY,  EditRovZ,
+                                   EditD,        EditRough, CheckDisp, EditAlfaLight, EditBetaLight};
+    for (std::size_t i = 1; i < std::size(focusOrder); ++i) setTabOrder(focusOrder[i - 1], focusOrder[i]);
+
+    connect(Start_Button, &QPushButton::clicked, this, [this] { Plocha(Start_Button); });
+    connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(Exit_Button); });
+    for (QLineEdit* worldEdge : {EditX1, EditX2, EditY1}) worldEdge->installEventFilter(this);
+
+    // The creation event.
+    SetDraw3D(this);
+}
+
+TControl_Panel::~TControl_Panel() = default;
+
+bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::FocusOut) {
+        // Only focus moving to another control counts as leaving the field:
+        // switching windows (an error box among them) or opening the edit's
+        // context menu keeps it the panel's current control.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) SetY2(Watched);
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TControl_Panel::SetDraw3D(QObject*) {
+    Draw3D_ = std::make_unique<TView_Window>();
+    Draw3D_->resize(500, 500);
+    Draw3D_->SetCanvasSize(500, 500);
+    // Places the window's frame, as the panel is placed.
+    Draw3D_->move(400, 50);
+    Draw3D_->setWindowTitle("Velmora");
+    Draw3D_->show();
+}
+
+void TControl_Panel::Plocha(QObject*) {
+    PanelTexts texts;
+    texts.EditX1 = Text(EditX1);
+    texts.EditX2 = Text(EditX2);
+    texts.EditY1 = Text(EditY1);
+    texts.EditY2 = Text(EditY2);
+    texts.EditR1 = Text(EditR1);
+    texts.EditR2 = Text(EditR2);
+    texts.EditS1 = Text(EditS1);
+    texts.EditS2 = Text(EditS2);
+    texts.EditRovX = Text(EditRovX);
+    texts.EditRovY = Text(EditRovY);
+    texts.EditRovZ = Text(EditRovZ);
+    texts.EditAlfa = Text(EditAlfa);
+    texts.EditBeta = Text(EditBeta);
+    texts.EditAlfaLight = Text(EditAlfaLight);
+    texts.EditBetaLight = Text(EditBetaLight);
+    texts.EditRough = Text(EditRough);
+    texts.EditD = Text(EditD);
+    texts.CheckDisp = CheckDisp->isChecked();
+
+    // The run keeps the event loop waiting; the window shows its progress
+    // through the view's repaint hook.
+    const RunOutcome outcome = RenderingRun(Draw3D_->View(), texts);
+    // The run repaints only while it paints patches: a run stopped by an error
+    // has cleared the picture without showing it.
+    Draw3D_->RepaintPicture();
+    if (outcome.status != RunOutcome::Status::Finished) ShowError(outcome.ErrorText.c_str());
+}
+
+void TControl_Panel::SetY2(QObject*) {
+    try {
+        const std::string y2 = velmora::SetY2(Draw3D_->View(), Text(EditX1), Text(EditX2), Text(EditY1),
+                                              Draw3D_->width(), Draw3D_->height());
+        EditY2->setText(QString::fromUtf8(y2));
+    } catch (const FloatingPointFault& fault) {
+        ShowError(fault.what());
+    }
+}
+
+void TControl_Panel::Exit(QObject*) {
+    Draw3D_->hide();
+    // Ends the event loop without sending any window a close event.
+    QCoreApplication::exit(0);
+}
+
+void TControl_Panel::ShowError(const char* Utf8Text) {
+    QMessageBox::critical(this, ErrorBoxTitle, QString::fromUtf8(Utf8Text));
+}
+
+}  // namespace velmora

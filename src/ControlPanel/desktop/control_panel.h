@@ -1,0 +1,72 @@
+#pragma once
+// The control panel: every input of a drawing, Start and Exit. Creating it
+// creates and shows the 3-D view window, which it owns for the life of the
+// program.
+
+#include <memory>
+
+#include <QWidget>
+
+#include "ControlPanel/desktop/view_window.h"
+
+class QCheckBox;
+class QEvent;
+class QLineEdit;
+class QPushButton;
+
+namespace velmora {
+
+class TControl_Panel : public QWidget {
+public:
+    TControl_Panel();
+    ~TControl_Panel() override;
+
+    // The event handlers. Each takes the control that raised the event and
+    // ignores it.
+
+    // Creation: makes the view window, gives it a 500 x 500 client area and
+    // picture, places it at left 400, top 50, names it and shows it.
+    void SetDraw3D(QObject* Sender);
+    // Start: one rendering run from the panel's texts; a formula error or a
+    // floating-point fault is shown in an error box afterwards.
+    void Plocha(QObject* Sender);
+    // Focus leaving EditX1, EditX2 or EditY1: recomputes EditY2 from the view
+    // window's current client size; a fault is shown and EditY2 kept.
+    void SetY2(QObject* Sender);
+    // Exit: hides the view window and ends the event loop at once, without
+    // closing any window.
+    void Exit(QObject* Sender);
+
+    TView_Window* Draw3D() const { return Draw3D_.get(); }
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ShowError(const char* Utf8Text);
+
+    std::unique_ptr<TView_Window> Draw3D_;
+
+    QPushButton* Start_Button;
+    QLineEdit* EditAlfa;
+    QLineEdit* EditBeta;
+    QLineEdit* EditX1;
+    QLineEdit* EditX2;
+    QLineEdit* EditY1;
+    QLineEdit* EditY2;
+    QPushButton* Exit_Button;
+    QLineEdit* EditR1;
+    QLineEdit* EditR2;
+    QLineEdit* EditS1;
+    QLineEdit* EditS2;
+    QLineEdit* EditRovX;
+    QLineEdit* EditRovY;
+    QLineEdit* EditRovZ;
+    QLineEdit* EditD;
+    QLineEdit* EditRough;
+    QCheckBox* CheckDisp;
+    QLineEdit* EditAlfaLight;
+    QLineEdit* EditBetaLight;
+};
+
+}  // namespace velmora

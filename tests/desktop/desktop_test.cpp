@@ -1,0 +1,463 @@
+// The desktop program's panel and view window on the offscreen platform:
+// controls and defaults, focus order, SetY2, Start, the error boxes and how
+// the program ends.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "ControlPanel/desktop/control_panel.h"
+#include "Graph3d_2005/numbers/real48.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
+#include "desktop_test_support.h"
+
+using namespace velmora;
+using velmora::test::Background;
+using velmora::test::CountMatchingPixels;
+using velmora::test::CountPixelsOtherThan;
+using velmora::test::Find;
+
+namespace {
+
+struct ControlRow {
+    const char* Name;
+    const char* Class;
+    QRect Geometry;
+    const char* Text;
+    int FontPixels;
+};
+
+// The panel's controls in creation order.
+const ControlRow Controls[] = {
+    {"Start_Button", "QPushButton", {252, 7, 39, 20}, "Start", 10},
+    {"StaticText10", "QLabel", {13, 7, 76, 20}, "Perspectine", 15},
+    {"EditAlfa", "QLineEdit", {124, 33, 39, 21}, "30", 10},
+    {"EditBeta", "QLineEdit", {124, 59, 39, 21}, "25", 10},
+    {"StaticText14", "QLabel", {279, 33, 39, 20}, "Scale", 15},
+    {"StaticText15", "QLabel", {225, 59, 20, 20}, "x =", 15},
+    {"StaticText16", "QLabel", {225, 85, 21, 20}, "y =", 15},
+    {"EditX1", "QLineEdit", {253, 59, 39, 21}, "-7", 10},
+    {"EditX2", "QLineEdit", {298, 59, 40, 21}, "7", 10},
+    {"EditY1", "QLineEdit", {253, 85, 39, 21}, "-7", 10},
+    {"EditY2", "QLineEdit", {298, 85, 40, 21}, "7", 10},
+    {"Exit_Button", "QPushButton", {297, 7, 40, 20}, "Exit", 10},
+    {"StaticText1", "QLabel", {233, 111, 111, 20}, "Parameters Limits", 15},
+    {"EditR1", "QLineEdit", {253, 137, 39, 21}, "0", 10},
+    {"EditR2", "QLineEdit", {298, 137, 40, 21}, "6.28", 10},
+    {"EditS1", "QLineEdit", {253, 163, 39, 21}, "3.14", 10},
+    {"EditS2", "QLineEdit", {298, 163, 40, 21}, "6.28", 10},
+    {"StaticText2", "QLabel", {225, 137, 15, 20}, "r=", 15},
+    {"StaticText3", "QLabel", {225, 163, 18, 20}, "s=", 15},
+    {"StaticText4", "QLabel", {13, 111, 39, 20}, "x(r,s)=", 15},
+    {"EditRovX", "QLineEdit", {59, 111, 150, 21}, "sin(r)*(4+2*cos(s))", 10},
+    {"EditRovY", "QLineEdit", {59, 137, 150, 21}, "cos(r)*(4+2*cos(s))", 10},
+    {"EditRovZ", "QLineEdit", {59, 163, 150, 21}, "2*sin(s)", 10},
+    {"StaticText5", "QLabel", {13, 137, 40, 20}, "y(r,s)=", 15},
+    {"StaticText6", "QLabel", {13, 163, 39, 20}, "z(r,s)=", 15},
+    {"StaticText7", "QLabel", {13, 33, 93, 20}, "Horizont. angle", 15},
+    {"StaticText8", "QLabel", {13, 59, 86, 20}, "Vertical angle", 15},
+    {"StaticText9", "QLabel", {13, 85, 69, 20}, "Center Dist", 15},
+    {"EditD", "QLineEdit", {124, 85, 39, 21}, "15", 10},
+    {"StaticText13", "QLabel", {200, 200, 73, 20}, "Roughness", 13},
+    {"EditRough", "QLineEdit", {292, 200, 41, 21}, "20", 10},
+    {"CheckDisp", "QCheckBox", {200, 224, 135, 17}, "Color Dispersion", 13},
+    {"StaticText17", "QLabel", {336, 200, 16, 20}, "%", 13},
+    {"StaticText18", "QLabel", {168, 8, 32, 20}, "Light", 13},
+    {"EditAlfaLight", "QLineEdit", {170, 33, 41, 21}, "60", 10},
+    {"EditBetaLight", "QLineEdit", {170, 59, 41, 21}, "30", 10},
+};
+
+QString ShownText(const QWidget* Control) {
+    if (auto* edit = qobject_cast<const QLineEdit*>(Control)) return edit->text();
+    if (auto* label = qobject_cast<const QLabel*>(Control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(Control)) return button->text();
+    return "<no text>";
+}
+
+struct CaughtBox {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon;
+    QMessageBox::StandardButtons Buttons;
+};
+
+// Answers the message boxes a handler opens: while the box's own event loop
+// runs, a timer finds it as the active modal widget, records it, runs
+// WhileShown and presses OK. The test never blocks on a box.
+class ModalBoxCatcher {
+public:
+    explicit ModalBoxCatcher(std::function<void()> WhileShown = {}) : WhileShown_(std::move(WhileShown)) {
+        QObject::connect(&Timer_, &QTimer::timeout, [this] { Answer(); });
+        Timer_.start(10);
+    }
+    const std::vector<CaughtBox>& Boxes() const { return Boxes_; }
+
+private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        if (WhileShown_) WhileShown_();
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    }
+
+    QTimer Timer_;
+    std::function<void()> WhileShown_;
+    std::vector<CaughtBox> Boxes_;
+};
+
+// Records every paint of the picture widget: how many picture pixels differ
+// from the background at that moment, and runs OnPaint.
+class PaintProbe : public QObject {
+public:
+    PaintProbe(QWidget* Image, const TPicture& Picture) : Picture_(Picture) { Image->installEventFilter(this); }
+    std::vector<int> Painted;
+    std::function<void()> OnPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) {
+            Painted.push_back(CountPixelsOtherThan(Picture_, Background()));
+            if (OnPaint) OnPaint();
+        }
+        return false;
+    }
+
+private:
+    const TPicture& Picture_;
+};
+
+// Counts the close events a window receives.
+class CloseCounter : public QObject {
+public:
+    explicit CloseCounter(QWidget* Window) { Window->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        Count += Event->type() == QEvent::Close;
+        return false;
+    }
+};
+
+}  // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // As the program's entry sets it: only the view window ends the program.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void init() {
+        Panel_ = std::make_unique<TControl_Panel>();
+        Panel_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Panel_.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(View()));
+        Panel_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Panel_.get()));
+    }
+
+    void cleanup() { Panel_.reset(); }
+
+    void controls_data() {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("fontPixels");
+        for (const ControlRow& row : Controls)
+            QTest::newRow(row.Name) << row.Class << row.Geometry << row.Text << row.FontPixels;
+    }
+
+    void controls() {
+        QFETCH(QString, className);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, text);
+        QFETCH(int, fontPixels);
+        QWidget* control = Find(Panel_.get(), QTest::currentDataTag());
+        QVERIFY(control != nullptr);
+        QCOMPARE(control->metaObject()->className(), className);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(ShownText(control), text);
+        const QFontInfo font(control->font());
+        QCOMPARE(font.family(), QString("DejaVu Sans"));
+        QCOMPARE(font.pixelSize(), fontPixels);
+        // No caption is cut off by its box.
+        if (qobject_cast<QLabel*>(control))
+            QVERIFY(QFontMetrics(control->font()).horizontalAdvance(text) <= geometry.width());
+        if (qobject_cast<QCheckBox*>(control)) QVERIFY(control->sizeHint().width() <= geometry.width());
+        QVERIFY(control->isVisible());
+        // Only EditY2 is disabled: SetY2 alone writes it.
+        QCOMPARE(control->isEnabled(), control->objectName() != "EditY2");
+    }
+
+    void controlsInCreationOrder() {
+        QStringList expected;
+        for (const ControlRow& row : Controls) expected << row.Name;
+        QStringList created;
+        for (const QWidget* child : Panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            created << child->objectName();
+        QCOMPARE(created, expected);
+
+        auto* check = Find<QCheckBox>(Panel_.get(), "CheckDisp");
+        QVERIFY(!check->isChecked());
+        QCOMPARE(check->layoutDirection(), Qt::RightToLeft);  // caption left of the box
+    }
+
+    void windowsAtStartUp() {
+        QCOMPARE(Panel_->windowTitle(), QString("Lin. Perspective - Control Panel"));
+        QCOMPARE(Panel_->frameGeometry().topLeft(), QPoint(40, 48));
+        QCOMPARE(Panel_->size(), QSize(354, 255));
+
+        TView_Window* view = View();
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QString("Velmora"));
+        QCOMPARE(view->frameGeometry().topLeft(), QPoint(400, 50));
+        QCOMPARE(view->size(), QSize(500, 500));
+
+        auto* panel = Find<QFrame>(view, "Panel");
+        QVERIFY(panel != nullptr);
+        QCOMPARE(panel->geometry(), QRect(0, 0, 500, 500));
+        QCOMPARE(panel->frameStyle(), QFrame::Panel | QFrame::Raised);
+        QCOMPARE(panel->lineWidth(), 1);
+        QWidget* image = Find(panel, "Image");
+        QVERIFY(image != nullptr);
+        QCOMPARE(image->geometry(), QRect(1, 1, 500, 500));
+
+        // A white picture until the first run, shown from the panel's (1, 1)
+        // on; its last row and column fall outside the window.
+        const TPicture& picture = view->View().Picture;
+        QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(500, 500));
+        QCOMPARE(CountPixelsOtherThan(picture, Qt::white), 0);
+        QCOMPARE(CountMatchingPixels(view->grab().toImage(), picture, {1, 1}), 499 * 499);
+    }
+
+    void focusOrder() {
+        const QStringList expected = {"Start_Button", "EditAlfa", "EditBeta", "EditX1",    "EditX2",
+                                      "EditY1",       "Exit_Button", "EditR1", "EditR2",   "EditS1",
+                                      "EditS2",       "EditRovX", "EditRovY", "EditRovZ",  "EditD",
+                                      "EditRough",    "CheckDisp", "EditAlfaLight", "EditBetaLight",
+                                      "Start_Button"};
+        Find(Panel_.get(), "Start_Button")->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            visited << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void setY2_data() {
+        QTest::addColumn<QString>("x1");
+        QTest::addColumn<QString>("x2");
+        QTest::addColumn<QString>("y1");
+        QTest::addColumn<QSize>("clientSize");
+        QTest::addColumn<QString>("fieldLeft");
+        QTest::addColumn<QString>("expectedY2");
+        QTest::addColumn<QString>("errorText");
+
+        const QSize square(500, 500);
+        QTest::newRow("defaults") << "-7" << "7" << "-7" << square << "EditX1" << "7.00" << "";
+        QTest::newRow("half as high") << "-7" << "7" << "-7" << QSize(500, 250) << "EditX1" << "0.00" << "";
+        QTest::newRow("X1 = X2 gives Y1") << "3" << "3" << "-2" << QSize(500, 250) << "EditX2" << "-2.00" << "";
+        QTest::newRow("X2 < X1 goes below Y1") << "5" << "2" << "1" << square << "EditY1" << "-2.00" << "";
+        QTest::newRow("rounded to two decimals") << "0" << "1" << "0" << QSize(500, 333) << "EditY1" << "0.67" << "";
+        QTest::newRow("too large for a double") << "1e400" << "7" << "-7" << square << "EditX1" << "7"
+                                                << "Floating point overflow";
+    }
+
+    void setY2() {
+        QFETCH(QString, x1);
+        QFETCH(QString, x2);
+        QFETCH(QString, y1);
+        QFETCH(QSize, clientSize);
+        QFETCH(QString, fieldLeft);
+        QFETCH(QString, expectedY2);
+        QFETCH(QString, errorText);
+
+        View()->resize(clientSize);
+        QTRY_COMPARE(View()->size(), clientSize);
+        Edit("EditX1")->setText(x1);
+        Edit("EditX2")->setText(x2);
+        Edit("EditY1")->setText(y1);
+        QLineEdit* field = Edit(fieldLeft.toLatin1().constData());
+        field->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(field->hasFocus());
+        QCOMPARE(Edit("EditY2")->text(), QString("7"));  // untouched until the focus leaves
+
+        ModalBoxCatcher catcher;
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(Edit("EditY2")->text(), expectedY2);
+        if (errorText.isEmpty()) {
+            QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+        } else {
+            QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
+            QCOMPARE(catcher.Boxes()[0].Text, errorText);
+            QCOMPARE(catcher.Boxes()[0].Icon, QMessageBox::Critical);
+        }
+    }
+
+    void startAfterTypingUpdatesEditY2First() {
+        QLineEdit* x2 = Edit("EditX2");
+        x2->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(x2->hasFocus());
+        x2->selectAll();
+        QTest::keyClicks(x2, "3.333");
+        QCOMPARE(x2->text(), QString("3.333"));
+        QCOMPARE(Edit("EditY2")->text(), QString("7"));
+
+        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        QCOMPARE(Edit("EditY2")->text(), QString("3.33"));
+        // The run read Y2 back from EditY2's new text, not from the stale "7"
+        // nor from the unrounded 3.333.
+        QCOMPARE(View()->View().Y2, NarrowToReal48(TextToNumber("3.33")));
+        QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 0);
+    }
+
+    void startPaintsInStages() {
+        const TPicture& picture = View()->View().Picture;
+        PaintProbe probe(Find(View(), "Image"), picture);
+        // The run keeps the event loop waiting: a timer due at once must not
+        // fire before the run's last repaint.
+        bool loopRan = false;
+        int paintsAfterLoopRan = 0;
+        probe.OnPaint = [&] { paintsAfterLoopRan += loopRan; };
+        QTimer::singleShot(0, this, [&] { loopRan = true; });
+
+        ModalBoxCatcher catcher;
+        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+        QCOMPARE(paintsAfterLoopRan, 0);
+        QTRY_VERIFY(loopRan);
+
+        // Shown at once and in stages: the first repaint already shows part of
+        // the surface, the last shows all of it.
+        QVERIFY2(probe.Painted.size() >= 3, qPrintable(QString::number(probe.Painted.size())));
+        const int painted = CountPixelsOtherThan(picture, Background());
+        QVERIFY(probe.Painted.front() > 0);
+        QVERIFY(probe.Painted.front() < painted);
+        QCOMPARE(probe.Painted.back(), painted);
+        QVERIFY2(painted > 20000, qPrintable(QString::number(painted)));
+
+        // Pixel for pixel from the panel's (1, 1) on.
+        QCOMPARE(CountMatchingPixels(View()->grab().toImage(), picture, {1, 1}), 499 * 499);
+    }
+
+    void badFormulaShowsErrorAndLeavesPictureCleared() {
+        const TPicture& picture = View()->View().Picture;
+        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        QVERIFY(CountPixelsOtherThan(picture, Background()) > 0);
+
+        Edit("EditRovZ")->setText("2*sin(s");
+        PaintProbe probe(Find(View(), "Image"), picture);
+        std::vector<int> paintedWhileBoxShown;
+        ModalBoxCatcher catcher([&] { paintedWhileBoxShown = probe.Painted; });
+        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+
+        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+        const CaughtBox& box = catcher.Boxes()[0];
+        QCOMPARE(box.Text, QString("Chybny vyraz"));
+        QCOMPARE(box.Title, QString("Velmora"));
+        QCOMPARE(box.Icon, QMessageBox::Critical);
+        QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // The box stands over the cleared picture, already shown.
+        QVERIFY(!paintedWhileBoxShown.empty());
+        QCOMPARE(paintedWhileBoxShown.back(), 0);
+        QCOMPARE(CountPixelsOtherThan(picture, Background()), 0);
+    }
+
+    void faultShowsErrorAndProgramGoesOn() {
+        Edit("EditAlfa")->setText("0");
+        {
+            ModalBoxCatcher catcher;
+            QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+            QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+            QCOMPARE(catcher.Boxes()[0].Text, QString("Floating point division by zero"));
+            QCOMPARE(catcher.Boxes()[0].Icon, QMessageBox::Critical);
+        }
+        QVERIFY(Panel_->isVisible());
+        QVERIFY(View()->isVisible());
+
+        Edit("EditAlfa")->setText("30");
+        ModalBoxCatcher catcher;
+        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+        QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 20000);
+    }
+
+    // The last three run the application's event loop and end it, as the
+    // program does.
+
+    void closingPanelOnlyHidesIt() {
+        const int exitCode = RunEventLoop([this] { Panel_->close(); }, 300);
+        QCOMPARE(exitCode, WatchdogCode);  // still running when the watchdog ended it
+        QVERIFY(!Panel_->isVisible());
+        QVERIFY(View()->isVisible());
+    }
+
+    void closingViewWindowEndsProgram() {
+        const int exitCode = RunEventLoop([this] { View()->close(); }, 5000);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!View()->isVisible());
+    }
+
+    void exitHidesViewAndEndsAtOnce() {
+        // Even with a field that is not a number holding the focus.
+        QLineEdit* x1 = Edit("EditX1");
+        x1->setText("abc");
+        x1->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(x1->hasFocus());
+        CloseCounter panelCloses(Panel_.get());
+        CloseCounter viewCloses(View());
+
+        const int exitCode =
+            RunEventLoop([this] { QTest::mouseClick(Find(Panel_.get(), "Exit_Button"), Qt::LeftButton); }, 5000);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!View()->isVisible());
+        QVERIFY(Panel_->isVisible());
+        QCOMPARE(panelCloses.Count, 0);
+        QCOMPARE(viewCloses.Count, 0);
+    }
+
+private:
+    static constexpr int WatchdogCode = 77;
+
+    TView_Window* View() const { return Panel_->Draw3D(); }
+    QLineEdit* Edit(const char* Name) const { return Find<QLineEdit>(Panel_.get(), Name); }
+
+    // Runs the application's event loop, doing Action first; a watchdog ends
+    // the loop with WatchdogCode after WatchdogMs.
+    int RunEventLoop(std::function<void()> Action, int WatchdogMs) {
+        QTimer::singleShot(0, this, std::move(Action));
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(WatchdogCode); });
+        watchdog.start(WatchdogMs);
+        return QApplication::exec();
+    }
+
+    std::unique_ptr<TControl_Panel> Panel_;
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"

@@ -1,0 +1,77 @@
+// The real windows on an X server (run under xvfb-run): press Start and check
+// what the server shows in the view window, straight after the run's own
+// repaints, before the event loop has run again.
+
+#include <QApplication>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include "ControlPanel/desktop/control_panel.h"
+#include "desktop_test_support.h"
+
+using namespace velmora;
+using velmora::test::CountMatchingPixels;
+using velmora::test::Find;
+
+namespace {
+
+struct HueCounts {
+    int Blue = 0;
+    int Orange = 0;
+};
+
+// Pixels in the hues of the two shaded sides: light blue (143, 235, 255) and
+// light orange (255, 188, 112) darkened and roughened. The background
+// (255, 255, 230), black and the grey bevel fall in neither.
+HueCounts CountShadedHues(const QImage& Shot) {
+    HueCounts counts;
+    for (int y = 0; y < Shot.height(); ++y) {
+        for (int x = 0; x < Shot.width(); ++x) {
+            const QColor c = Shot.pixelColor(x, y);
+            counts.Blue += c.blue() - c.red() >= 40;
+            counts.Orange += c.red() - c.blue() >= 40;
+        }
+    }
+    return counts;
+}
+
+}  // namespace
+
+class DesktopXvfbTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startShowsTheSurfaceOnScreen() {
+        QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+        QApplication::setQuitOnLastWindowClosed(false);
+
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+
+        QTest::mouseClick(Find(&panel, "Start_Button"), Qt::LeftButton);
+
+        const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
+        QVERIFY(shot.save(VELMORA_SCREENSHOT_PATH));
+        QCOMPARE(shot.size(), QSize(500, 500));
+
+        const HueCounts hues = CountShadedHues(shot);
+        qInfo("shaded pixels: %d blue, %d orange", hues.Blue, hues.Orange);
+        QVERIFY(hues.Blue > 10000);
+        QVERIFY(hues.Orange > 10000);
+        // The server shows the picture pixel for pixel from (1, 1) on.
+        QCOMPARE(CountMatchingPixels(shot, view->View().Picture, {1, 1}), 499 * 499);
+
+        // The panel as the server shows it, kept for a look at its layout.
+        const QImage panelShot = panel.screen()->grabWindow(panel.winId()).toImage();
+        QCOMPARE(panelShot.size(), QSize(354, 255));
+        QVERIFY(panelShot.save(VELMORA_PANEL_SCREENSHOT_PATH));
+    }
+};
+
+QTEST_MAIN(DesktopXvfbTest)
+#include "desktop_xvfb_test.moc"
