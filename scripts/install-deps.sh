@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   libpng-dev nlohmann-json3-dev
-  libbenchmark-dev libmuparser-dev
+  libbenchmark-dev libmuparser-dev time
   xvfb xauth fonts-dejavu-core
   clang-14 libclang-rt-14-dev
 )

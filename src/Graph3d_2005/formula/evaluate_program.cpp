@@ -1,5 +1,6 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,218 @@ double Power(double x, double y, std::string& error) {
         return 0.0;
     }
     return Checked(std::exp(y * std::log(x)));
+}
+
+// Sets the message and gives the (undefined) result of a failed evaluation;
+// out of line, so that the evaluation loop stays small.
+[[gnu::cold, gnu::noinline]] double Fail(std::string& ErrorText, std::string_view text) {
+    ErrorText.assign(text);
+    return 0.0;
+}
+
+double Tangent(double x, std::string& error) {
+    const double c = std::cos(x);
+    if (std::fabs(c) <= kEpsilon) return Fail(error, msg::kUndefinedTangent);
+    return std::sin(x) / c;
+}
+
+double ArcSin(double x, std::string& error) {
+    if (std::fabs(x) > 1) return Fail(error, msg::kBadArcsin);
+    if (std::fabs(x) == 1) return x > 0 ? kHalfPi : -kHalfPi;
+    return std::atan(x / std::sqrt(1 - x * x));
+}
+
+double ArcCos(double x, std::string& error) {
+    if (std::fabs(x) > 1) return Fail(error, msg::kBadArccos);
+    if (x == 1) return 0.0;
+    if (x == -1) return kPi;
+    return static_cast<double>(kHalfPiExtended - std::atan(x / std::sqrt(1 - x * x)));
+}
+
+double FactorialOf(double x, std::string& error) {
+    if (x < 0) return Fail(error, msg::kBadFactorial);
+    const std::int32_t n = RoundToInt32(x);
+    if (static_cast<double>(n) != x) return Fail(error, msg::kBadFactorial);
+    return FactorialValue(n);
+}
+
+// Runs the items from `item` up to the first end marker, which must exist.
+// Each item's code picks its handler from a table of label addresses (GCC's
+// and Clang's labels as values), and every handler ends by jumping straight to
+// the next item's handler: one indirect jump per item, and one jump site per
+// handler, which the processor predicts far better than the single jump of a
+// switch. The checks and their order are those of the language. The top of the
+// stack is kept in `top` and the values below it in stack[1] .. sp[-1]
+// (stack[0] only takes a dead store when the first value is pushed), so the
+// stack holds sp - stack values, top included.
+double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText) {
+    static const void* const kHandler[256] = {
+        /*   0 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*   8 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  16 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  24 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  32 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Const, &&End, &&Bad, &&Bad,
+        /*  40 */ &&Bad, &&Bad, &&Mul, &&Add, &&Bad, &&Sub, &&Bad, &&Div,
+        /*  48 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  56 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  64 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /*  72 */ &&Bad, &&Bad, &&Bad, &&VarK, &&Bad, &&Bad, &&VarN, &&Bad,
+        /*  80 */ &&Bad, &&Bad, &&VarR, &&VarS, &&VarT, &&Bad, &&Bad, &&Bad,
+        /*  88 */ &&VarX, &&VarY, &&VarZ, &&Bad, &&Bad, &&Bad, &&Pow, &&Bad,
+        /*  96 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 104 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 112 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 120 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 128 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 136 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 144 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 152 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 160 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 168 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 176 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 184 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 192 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Neg,
+        /* 200 */ &&Sin, &&Cos, &&Exp, &&Ln, &&ArcTan, &&Tan, &&Sqr, &&Sqrt,
+        /* 208 */ &&Abs, &&ArcSin, &&ArcCos, &&Fa, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 216 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 224 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 232 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 240 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+        /* 248 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
+    };
+    double stack[kProgramSize + 1];
+    double* sp = stack;
+    double* const one = stack + 1;  // sp >= one: at least one value
+    double* const two = stack + 2;  // sp >= two: at least two values
+    double top = 0.0;
+
+#define VELMORA_NEXT() goto* kHandler[(++item)->Op]
+#define VELMORA_PUSH(value) \
+    *sp++ = top;            \
+    top = (value);          \
+    VELMORA_NEXT()
+#define VELMORA_NEEDS(first) \
+    if (sp < (first)) [[unlikely]] return Fail(ErrorText, msg::kWrongExpression)
+
+    goto* kHandler[item->Op];
+Const: VELMORA_PUSH(item->Value);
+VarR: VELMORA_PUSH(View.VarR);
+VarS: VELMORA_PUSH(View.VarS);
+VarK: VELMORA_PUSH(View.VarK);
+VarN: VELMORA_PUSH(View.VarN);
+VarT: VELMORA_PUSH(View.VarT);
+VarX: VELMORA_PUSH(View.VarX);
+VarY: VELMORA_PUSH(View.VarY);
+VarZ: VELMORA_PUSH(View.VarZ);
+
+// Binary operators: y is the top, x the value below it.
+Add:
+    VELMORA_NEEDS(two);
+    top = Checked(*--sp + top);
+    VELMORA_NEXT();
+Sub:
+    VELMORA_NEEDS(two);
+    top = Checked(*--sp - top);
+    VELMORA_NEXT();
+Mul:
+    VELMORA_NEEDS(two);
+    top = Checked(*--sp * top);
+    VELMORA_NEXT();
+Div:
+    VELMORA_NEEDS(two);
+    if (std::fabs(top) < kEpsilon) [[unlikely]] return Fail(ErrorText, msg::kDivisionByZero);
+    top = Checked(*--sp / top);
+    VELMORA_NEXT();
+Pow:
+    VELMORA_NEEDS(two);
+    top = Power(*--sp, top, ErrorText);
+    if (!ErrorText.empty()) [[unlikely]] return 0.0;
+    VELMORA_NEXT();
+
+// Negation and the functions replace the top value.
+Neg:
+    VELMORA_NEEDS(one);
+    top = -top;
+    VELMORA_NEXT();
+Sin:
+    VELMORA_NEEDS(one);
+    top = std::sin(top);
+    VELMORA_NEXT();
+Cos:
+    VELMORA_NEEDS(one);
+    top = std::cos(top);
+    VELMORA_NEXT();
+Exp:
+    VELMORA_NEEDS(one);
+    top = Checked(std::exp(top));
+    VELMORA_NEXT();
+Ln:
+    VELMORA_NEEDS(one);
+    if (top <= kEpsilon) return Fail(ErrorText, msg::kBadLogArgument);
+    top = std::log(top);
+    VELMORA_NEXT();
+ArcTan:
+    VELMORA_NEEDS(one);
+    top = std::atan(top);
+    VELMORA_NEXT();
+Tan:
+    VELMORA_NEEDS(one);
+    top = Tangent(top, ErrorText);
+    if (!ErrorText.empty()) return 0.0;
+    VELMORA_NEXT();
+Sqr:
+    VELMORA_NEEDS(one);
+    top = Checked(top * top);
+    VELMORA_NEXT();
+Sqrt:
+    VELMORA_NEEDS(one);
+    if (top < 0) return Fail(ErrorText, msg::kNegativeSqrt);
+    top = std::sqrt(top);
+    VELMORA_NEXT();
+Abs:
+    VELMORA_NEEDS(one);
+    top = std::fabs(top);
+    VELMORA_NEXT();
+ArcSin:
+    VELMORA_NEEDS(one);
+    top = ArcSin(top, ErrorText);
+    if (!ErrorText.empty()) return 0.0;
+    VELMORA_NEXT();
+ArcCos:
+    VELMORA_NEEDS(one);
+    top = ArcCos(top, ErrorText);
+    if (!ErrorText.empty()) return 0.0;
+    VELMORA_NEXT();
+Fa:
+    VELMORA_NEEDS(one);
+    top = FactorialOf(top, ErrorText);
+    if (!ErrorText.empty()) return 0.0;
+    VELMORA_NEXT();
+
+// A code the compiler never produces: an operator that fails whether or not
+// it finds a value.
+Bad:
+    return Fail(ErrorText, msg::kWrongExpression);
+
+#undef VELMORA_NEEDS
+#undef VELMORA_PUSH
+#undef VELMORA_NEXT
+
+End:
+    if (sp == one) [[likely]] return top;
+    // The end test: more than one value left (2X, 2PI), or none at all.
+    ErrorText.assign(msg::kWrongExpression);
+    return sp > one ? top : 0.0;
+}
+
+// A program whose last item is not the end marker (never one from the
+// compiler) runs from a copy with the marker appended: every item is run,
+// then the end test, as if the walk had stopped at the end of the program.
+[[gnu::noinline]] double RunUnterminated(const TDraw3D& View, const TPostfixProgram& Program,
+                                         std::string& ErrorText) {
+    std::array<TPostfixItem, kProgramSize + 1> items{};
+    std::copy(Program.begin(), Program.end(), items.begin());
+    return Run(View, items.data(), ErrorText);
 }
 
 }  // namespace
@@ -72,104 +285,14 @@ std::int32_t Factorial(std::int32_t n) {
 }
 
 double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
-    if (!ErrorText.empty()) {
+    if (!ErrorText.empty()) [[unlikely]] {
         if (ErrorText == msg::kBadExpression || ErrorText == msg::kBadNumber) return 0.0;
         ErrorText.clear();
     }
-    double stack[kProgramSize];
-    int sp = 0;  // number of values on the stack
-    auto fail = [&](std::string_view text) {
-        ErrorText.assign(text);
-        return 0.0;
-    };
-    for (const TPostfixItem& item : Program) {
-        const std::uint8_t code = item.Op;
-        switch (code) {
-            case op::End: goto end;
-            case op::Const: stack[sp++] = item.Value; continue;
-            case 'R': stack[sp++] = View.VarR; continue;
-            case 'S': stack[sp++] = View.VarS; continue;
-            case 'K': stack[sp++] = View.VarK; continue;
-            case 'N': stack[sp++] = View.VarN; continue;
-            case 'T': stack[sp++] = View.VarT; continue;
-            case 'X': stack[sp++] = View.VarX; continue;
-            case 'Y': stack[sp++] = View.VarY; continue;
-            case 'Z': stack[sp++] = View.VarZ; continue;
-            case op::Add:
-            case op::Sub:
-            case op::Mul:
-            case op::Div:
-            case op::Pow: {
-                if (sp < 2) return fail(msg::kWrongExpression);
-                const double y = stack[--sp];
-                double& x = stack[sp - 1];
-                if (code == op::Add) {
-                    x = Checked(x + y);
-                } else if (code == op::Sub) {
-                    x = Checked(x - y);
-                } else if (code == op::Mul) {
-                    x = Checked(x * y);
-                } else if (code == op::Div) {
-                    if (std::fabs(y) < kEpsilon) return fail(msg::kDivisionByZero);
-                    x = Checked(x / y);
-                } else {
-                    x = Power(x, y, ErrorText);
-                    if (!ErrorText.empty()) return 0.0;
-                }
-                continue;
-            }
-            default: break;
-        }
-        if (sp < 1) return fail(msg::kWrongExpression);
-        double& x = stack[sp - 1];
-        switch (code) {
-            case op::Neg: x = -x; break;
-            case op::Sin: x = std::sin(x); break;
-            case op::Cos: x = std::cos(x); break;
-            case op::Exp: x = Checked(std::exp(x)); break;
-            case op::Ln:
-                if (x <= kEpsilon) return fail(msg::kBadLogArgument);
-                x = std::log(x);
-                break;
-            case op::ArcTan: x = std::atan(x); break;
-            case op::Tan: {
-                const double c = std::cos(x);
-                if (std::fabs(c) <= kEpsilon) return fail(msg::kUndefinedTangent);
-                x = std::sin(x) / c;
-                break;
-            }
-            case op::Sqr: x = Checked(x * x); break;
-            case op::Sqrt:
-                if (x < 0) return fail(msg::kNegativeSqrt);
-                x = std::sqrt(x);
-                break;
-            case op::Abs: x = std::fabs(x); break;
-            case op::ArcSin:
-                if (std::fabs(x) > 1) return fail(msg::kBadArcsin);
-                if (std::fabs(x) == 1) x = x > 0 ? kHalfPi : -kHalfPi;
-                else x = std::atan(x / std::sqrt(1 - x * x));
-                break;
-            case op::ArcCos:
-                if (std::fabs(x) > 1) return fail(msg::kBadArccos);
-                if (x == 1) x = 0.0;
-                else if (x == -1) x = kPi;
-                else x = static_cast<double>(kHalfPiExtended - std::atan(x / std::sqrt(1 - x * x)));
-                break;
-            case op::Fa: {
-                if (x < 0) return fail(msg::kBadFactorial);
-                const std::int32_t n = RoundToInt32(x);
-                if (static_cast<double>(n) != x) return fail(msg::kBadFactorial);
-                x = FactorialValue(n);
-                break;
-            }
-            default: return fail(msg::kWrongExpression);  // not produced by the compiler
-        }
-    }
-end:
-    if (sp == 1) return stack[0];
-    // The end test: more than one value left (2X, 2PI), or none at all.
-    ErrorText.assign(msg::kWrongExpression);
-    return sp > 1 ? stack[sp - 1] : 0.0;
+    // The program is run in place, never copied: the compiler always leaves
+    // the end marker in the last item, so the walk needs no bounds test.
+    if (Program.back().Op != op::End) [[unlikely]] return RunUnterminated(View, Program, ErrorText);
+    return Run(View, Program.data(), ErrorText);
 }
 
 }  // namespace velmora

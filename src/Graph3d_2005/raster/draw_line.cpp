@@ -1,5 +1,6 @@
 #include "Graph3d_2005/raster/draw_line.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace velmora {
@@ -47,33 +48,33 @@ void Steep(TPicture& Picture, TPixelPoint P, std::int32_t dx, std::int32_t rise,
     std::int32_t x = P.x;
     std::int32_t y = P.y;
     std::int32_t e = 2 * dx - rise;
+    // The column step is chosen without a branch: its pattern along a line
+    // is beyond any predictor.
+    const std::int32_t moved = 2 * (dx - rise);
+    const std::int32_t stayed = 2 * dx;
     for (std::int32_t k = 0; k < rise; ++k) {
         y += step;
-        if (e > 0) {
-            ++x;
-            e += 2 * (dx - rise);
-        } else {
-            e += 2 * dx;
-        }
+        const bool move = e > 0;
+        x += move;
+        e += move ? moved : stayed;
         Put(Picture.ScanLine(y), x, c);
     }
 }
 
 // Cases 6 (step +1) and 8 (step -1): one column per step, the row moving on
-// only when e > 0; the row pointer is fetched again only when the row moves.
+// only when e > 0.
 void Shallow(TPicture& Picture, TPixelPoint P, std::int32_t dx, std::int32_t rise,
              std::int32_t step, Colour c) {
-    std::int32_t y = P.y;
-    std::uint8_t* row = Picture.ScanLine(y);
+    std::uint8_t* row = Picture.ScanLine(P.y);
     std::int32_t e = 2 * rise - dx;
+    // The row step is chosen without a branch, as in Steep.
+    const std::ptrdiff_t rowStep = step * static_cast<std::ptrdiff_t>(Picture.BytesPerLine());
+    const std::int32_t moved = 2 * (rise - dx);
+    const std::int32_t stayed = 2 * rise;
     for (std::int32_t x = P.x + 1; x <= P.x + dx; ++x) {
-        if (e > 0) {
-            y += step;
-            row = Picture.ScanLine(y);
-            e += 2 * (rise - dx);
-        } else {
-            e += 2 * rise;
-        }
+        const bool move = e > 0;
+        row += move ? rowStep : 0;
+        e += move ? moved : stayed;
         Put(row, x, c);
     }
 }
