@@ -1,21 +1,19 @@
 #include "Graph3d_2005/raster/draw_line.h"
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace velmora {
 
 namespace {
 
+// A pixel's bytes in picture order: blue, green, red.
 struct Colour {
-    std::uint8_t Red, Green, Blue;
+    std::uint8_t Bytes[3];
 };
 
-void Put(std::uint8_t* Row, std::int32_t x, Colour c) {
-    Row[3 * x] = c.Blue;
-    Row[3 * x + 1] = c.Green;
-    Row[3 * x + 2] = c.Red;
-}
+void Put(std::uint8_t* Row, std::int32_t x, Colour c) { std::memcpy(Row + 3 * x, c.Bytes, 3); }
 
 bool Inside(const TPicture& Picture, TPixelPoint P) {
     return P.x >= 0 && P.x < Picture.Width() && P.y >= 0 && P.y < Picture.Height();
@@ -91,7 +89,7 @@ void DrawLine(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red, std
         dx = -dx;
     }
     const std::int32_t dy = Q.y - P.y;
-    const Colour c{Red, Green, Blue};
+    const Colour c{{Blue, Green, Red}};
     Put(picture.ScanLine(P.y), P.x, c);
 
     if (dx == 0) {

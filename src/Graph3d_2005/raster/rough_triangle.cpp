@@ -32,29 +32,40 @@ bool IsMarker(const std::uint8_t* Row, std::int32_t x) {
 }
 
 #if defined(__SSE2__)
-// The marker pixels among columns First..Last of Row (at most five), from the
-// 16 bytes read at byte At, which hold all of them: pixel p as bit 3p - At.
-std::uint32_t MarkersIn(const std::uint8_t* Row, std::int32_t At, std::int32_t First,
+// Pixels per marker read: 21 pixels are 63 bytes, inside one 64-byte read.
+constexpr std::int32_t kReadPixels = 21;
+
+// The marker pixels among columns First..Last of Row (at most kReadPixels),
+// from the 64 bytes read at byte At, which hold all of them: pixel p as bit
+// 3p - At.
+std::uint64_t MarkersIn(const std::uint8_t* Row, std::int32_t At, std::int32_t First,
                         std::int32_t Last) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At));
-    const auto m = static_cast<std::uint32_t>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kEdgeMarker)))));
-    const std::uint32_t triples = m & (m >> 1) & (m >> 2);  // bit i: bytes i, i+1, i+2 marked
-    const std::uint32_t starts = 0x1249u & ((2u << (3 * (Last - First))) - 1);  // 0, 3, .. 3(n-1)
+    const __m128i marker = _mm_set1_epi8(static_cast<char>(kEdgeMarker));
+    std::uint64_t m = 0;  // bit i: byte At + i is 254
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At + 16 * k));
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, marker)));
+        m |= std::uint64_t{bits} << (16 * k);
+    }
+    const std::uint64_t triples = m & (m >> 1) & (m >> 2);  // bit i: bytes i, i+1, i+2 are 254
+    constexpr std::uint64_t kStarts = 0x1249249249249249ull;  // bits 0, 3, .., 57, 60
+    const std::uint64_t starts = kStarts >> (3 * (kReadPixels - 1 - (Last - First)));
     return triples & (starts << (3 * First - At));
 }
 #endif
 
 // The first marker pixel among columns From..To of Row, or -1. Where a row
-// holds 16 bytes, five pixels at a time, every read kept inside the row (of
-// BytesPerLine bytes), so a narrow box takes a single read.
+// holds 64 bytes, 21 pixels at a time, every read kept inside the row (of
+// BytesPerLine bytes), so a box of up to 21 columns takes a single read and
+// no unpredictable branch.
 std::int32_t FirstMarker(const std::uint8_t* Row, [[maybe_unused]] std::int32_t BytesPerLine,
                          std::int32_t From, std::int32_t To) {
 #if defined(__SSE2__)
-    if (BytesPerLine >= 16) {
-        for (std::int32_t x = From; x <= To; x += 5) {
-            const std::int32_t at = std::min(3 * x, BytesPerLine - 16);
-            const std::uint32_t found = MarkersIn(Row, at, x, std::min(x + 4, To));
+    if (BytesPerLine >= 64) {
+        for (std::int32_t x = From; x <= To; x += kReadPixels) {
+            const std::int32_t at = std::min(3 * x, BytesPerLine - 64);
+            const std::uint64_t found = MarkersIn(Row, at, x, std::min(x + kReadPixels - 1, To));
             if (found != 0) return (at + std::countr_zero(found)) / 3;
         }
         return -1;
@@ -70,10 +81,10 @@ std::int32_t FirstMarker(const std::uint8_t* Row, [[maybe_unused]] std::int32_t 
 std::int32_t LastMarker(const std::uint8_t* Row, [[maybe_unused]] std::int32_t BytesPerLine,
                         std::int32_t From, std::int32_t To) {
 #if defined(__SSE2__)
-    if (BytesPerLine >= 16) {
-        for (std::int32_t x = To; x >= From; x -= 5) {
-            const std::int32_t at = std::max(3 * x - 13, 0);  // the read ends with pixel x
-            const std::uint32_t found = MarkersIn(Row, at, std::max(x - 4, From), x);
+    if (BytesPerLine >= 64) {
+        for (std::int32_t x = To; x >= From; x -= kReadPixels) {
+            const std::int32_t at = std::max(3 * x - 61, 0);  // the read ends with pixel x
+            const std::uint64_t found = MarkersIn(Row, at, std::max(x - kReadPixels + 1, From), x);
             if (found != 0) return (at + std::bit_width(found) - 1) / 3;
         }
         return -1;
@@ -82,6 +93,30 @@ std::int32_t LastMarker(const std::uint8_t* Row, [[maybe_unused]] std::int32_t B
     for (std::int32_t x = To; x >= From; --x)
         if (IsMarker(Row, x)) return x;
     return -1;
+}
+
+// The first and last marker pixels of a row.
+struct RowEnds {
+    std::int32_t Left, Right;
+};
+
+// The first and last marker pixels among columns From..To of Row; Left is -1
+// when there is none. A box of up to 21 columns takes one read for both ends.
+RowEnds FindEnds(const std::uint8_t* Row, std::int32_t BytesPerLine, std::int32_t From,
+                 std::int32_t To) {
+#if defined(__SSE2__)
+    if (BytesPerLine >= 64 && To - From < kReadPixels) {
+        const std::int32_t at = std::min(3 * From, BytesPerLine - 64);
+        const std::uint64_t found = MarkersIn(Row, at, From, To);
+        if (found == 0) return {-1, -1};
+        const std::int32_t first = at + std::countr_zero(found);
+        const std::int32_t last = at + static_cast<std::int32_t>(std::bit_width(found)) - 1;
+        return {first / 3, last / 3};
+    }
+#endif
+    const std::int32_t left = FirstMarker(Row, BytesPerLine, From, To);
+    if (left < 0) return {-1, -1};
+    return {left, LastMarker(Row, BytesPerLine, left, To)};
 }
 
 // Base + offset clamped to a byte; inside 0..255 the conversion truncates.
@@ -99,24 +134,8 @@ double Offset(NoiseGenerator& Noise, std::uint8_t Amplitude) {
     return (0.5 - Noise.Next()) * Amplitude;
 }
 
-// A piece of one row to paint: columns Left..Right of Row.
-struct Span {
-    std::uint8_t* Row;
-    std::int32_t Left, Right;
-};
-
-// Spans are painted in blocks of up to this many pixels (and spans), whose
-// noise is drawn ahead in one tight loop: the generator's work then stays out
-// of the short per-row loops. The draws and their order are the same.
-constexpr std::int32_t kBlockPixels = 512;
-constexpr int kBlockSpans = 256;
-
-// A pixel's bytes: blue, green, red, and a spare fourth.
-struct PixelBytes {
-    std::uint8_t Bytes[4];
-};
-
-// The channels of a pixel plus their offsets, each clamped by Limit.
+// The channels of a pixel plus their offsets, each clamped by Limit, as the
+// pixel's bytes blue, green, red in the low three bytes (little-endian).
 class PixelMaker {
 public:
     PixelMaker(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue)
@@ -128,24 +147,20 @@ public:
     {
     }
 
-    PixelBytes Make(double RedOffset, double GreenOffset, double BlueOffset) const {
-        PixelBytes p;
+    std::uint32_t Make(double RedOffset, double GreenOffset, double BlueOffset) const {
 #if defined(__SSE2__)
         // Two channels per instruction: the truncating conversion, then packing
         // with saturation, which clamps to 0..255 as Limit does.
         const __m128i bgr = _mm_unpacklo_epi64(
             _mm_cvttpd_epi32(_mm_add_pd(blueGreen_, _mm_set_pd(GreenOffset, BlueOffset))),
-            _mm_cvttpd_epi32(_mm_add_pd(red_, _mm_set1_pd(RedOffset))));
+            _mm_cvttpd_epi32(_mm_add_sd(red_, _mm_set_sd(RedOffset))));
         const __m128i words = _mm_packs_epi32(bgr, bgr);
-        const std::int32_t bytes = _mm_cvtsi128_si32(_mm_packus_epi16(words, words));
-        std::memcpy(p.Bytes, &bytes, 4);  // little-endian: blue first
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
 #else
-        p.Bytes[0] = Limit(blue_ + BlueOffset);
-        p.Bytes[1] = Limit(green_ + GreenOffset);
-        p.Bytes[2] = Limit(red_ + RedOffset);
-        p.Bytes[3] = 0;
+        return std::uint32_t{Limit(blue_ + BlueOffset)} |
+               std::uint32_t{Limit(green_ + GreenOffset)} << 8 |
+               std::uint32_t{Limit(red_ + RedOffset)} << 16;
 #endif
-        return p;
     }
 
 private:
@@ -156,37 +171,26 @@ private:
 #endif
 };
 
-// Paints the spans, each left to right, in order. Without dispersion one
+// Paints columns Left..Right of Row, left to right. Without dispersion one
 // offset moves all three channels of a pixel together (brightness only); with
 // it, each channel gets its own, drawn in the order red, green, blue.
-void PaintSpans(const Span* Spans, int Count, std::int32_t Pixels, std::uint8_t Red,
-                std::uint8_t Green, std::uint8_t Blue, std::uint8_t Amplitude, bool Dispersion) {
-    double offsets[3 * kBlockPixels];
-    const std::int32_t draws = Dispersion ? 3 * Pixels : Pixels;
-    // A local copy of the generator, written back at once: the pixel stores
-    // could alias it, which would pin its state to memory.
-    NoiseGenerator noise = Noise();
-    for (std::int32_t i = 0; i < draws; ++i) offsets[i] = Offset(noise, Amplitude);
-    Noise() = noise;
-
-    const PixelMaker maker(Red, Green, Blue);
-    const double* o = offsets;
-    for (int k = 0; k < Count; ++k) {
-        const Span& span = Spans[k];
-        std::uint8_t* pixel = span.Row + 3 * static_cast<std::ptrdiff_t>(span.Left);
-        std::uint8_t* const last = span.Row + 3 * static_cast<std::ptrdiff_t>(span.Right);
-        for (;;) {
-            const PixelBytes p = Dispersion ? maker.Make(o[0], o[1], o[2]) : maker.Make(*o, *o, *o);
-            o += Dispersion ? 3 : 1;
-            if (pixel == last) {
-                std::memcpy(pixel, p.Bytes, 3);
-                break;
-            }
-            // Four bytes in one store; the fourth is the next pixel's, which
-            // is written next.
-            std::memcpy(pixel, p.Bytes, 4);
-            pixel += 3;
+void PaintRow(std::uint8_t* Row, std::int32_t Left, std::int32_t Right, const PixelMaker& Maker,
+              NoiseGenerator& Noise, std::uint8_t Amplitude, bool Dispersion) {
+    std::uint8_t* pixel = Row + 3 * static_cast<std::ptrdiff_t>(Left);
+    std::uint8_t* const last = Row + 3 * static_cast<std::ptrdiff_t>(Right);
+    for (;;) {
+        const double red = Offset(Noise, Amplitude);
+        const double green = Dispersion ? Offset(Noise, Amplitude) : red;
+        const double blue = Dispersion ? Offset(Noise, Amplitude) : red;
+        const std::uint32_t bytes = Maker.Make(red, green, blue);
+        if (pixel == last) {
+            std::memcpy(pixel, &bytes, 3);
+            return;
         }
+        // Four bytes in one store; the fourth is the next pixel's, which is
+        // written next.
+        std::memcpy(pixel, &bytes, 4);
+        pixel += 3;
     }
 }
 
@@ -210,30 +214,18 @@ void FillRoughTriangle(TDraw3D& View, TPixelPoint A, TPixelPoint B, TPixelPoint 
     DrawLine(View, A, C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
 
     // Each row is painted from its first marker to its last, whatever made
-    // them markers, top to bottom. A row's painting touches no other row, so
-    // the rows of a block can all be scanned before it is painted.
-    Span spans[kBlockSpans];
-    int count = 0;
-    std::int32_t pixels = 0;
-    auto paint = [&] {
-        PaintSpans(spans, count, pixels, Red, Green, Blue, amplitude, Dispersion != 0);
-        count = 0;
-        pixels = 0;
-    };
+    // them markers, top to bottom.
+    const PixelMaker maker(Red, Green, Blue);
+    // A local copy of the generator, written back at the end: the pixel
+    // stores could alias it, which would pin its state to memory.
+    NoiseGenerator noise = Noise();
     for (std::int32_t y = box.Top; y <= box.Bottom; ++y) {
         std::uint8_t* row = picture.ScanLine(y);
-        std::int32_t left = FirstMarker(row, picture.BytesPerLine(), box.Left, box.Right);
-        if (left < 0) continue;
-        const std::int32_t right = LastMarker(row, picture.BytesPerLine(), left, box.Right);
-        while (left <= right) {  // a row longer than a block goes in pieces
-            if (pixels == kBlockPixels || count == kBlockSpans) paint();
-            const std::int32_t last = std::min(right, left + (kBlockPixels - pixels) - 1);
-            spans[count++] = {row, left, last};
-            pixels += last - left + 1;
-            left = last + 1;
-        }
+        const RowEnds ends = FindEnds(row, picture.BytesPerLine(), box.Left, box.Right);
+        if (ends.Left < 0) continue;
+        PaintRow(row, ends.Left, ends.Right, maker, noise, amplitude, Dispersion != 0);
     }
-    if (count > 0) paint();
+    Noise() = noise;
 }
 
 void DrawTriangle(TDraw3D& View, TVector A, TVector B, TVector C, std::uint8_t Red,

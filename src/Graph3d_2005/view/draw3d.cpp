@@ -1,6 +1,8 @@
 #include "Graph3d_2005/view/draw3d.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace velmora {
 
@@ -15,14 +17,17 @@ void SetCanvasSize(TDraw3D& View, int Width, int Height) { View.Picture.Reset(Wi
 
 void ClearCanvas(TDraw3D& View, std::uint8_t R, std::uint8_t G, std::uint8_t B) {
     TPicture& picture = View.Picture;
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-            row[3 * x] = B;
-            row[3 * x + 1] = G;
-            row[3 * x + 2] = R;
-        }
+    if (picture.Height() == 0) return;
+    // The first row pixel by pixel, then the others as copies of its pixel
+    // bytes (a row's padding is left alone).
+    std::uint8_t* first = picture.ScanLine(0);
+    for (int x = 0; x < picture.Width(); ++x) {
+        first[3 * x] = B;
+        first[3 * x + 1] = G;
+        first[3 * x + 2] = R;
     }
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(picture.Width());
+    for (int y = 1; y < picture.Height(); ++y) std::memcpy(picture.ScanLine(y), first, rowBytes);
 }
 
 }  // namespace velmora
