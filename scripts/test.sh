@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test through CTest.
+# Installs what is needed, builds, and runs every test through CTest:
+#   1. the default build;
+#   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
+#      any report failing its test;
+#   3. the fuzz targets (clang, libFuzzer), each replaying its committed corpus
+#      once (the long fuzzing runs are done by hand, see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,3 +13,14 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+# The sanitize test preset prints stack traces for undefined behaviour and
+# suppresses, by library name only, leaks that system libraries keep until
+# exit (D-Bus under Xvfb).
+cmake --preset sanitize
+cmake --build --preset sanitize
+ctest --preset sanitize
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+ctest --test-dir build/fuzz/fuzz --output-on-failure --no-tests=error

@@ -164,7 +164,7 @@ TEST_F(RenderingRunTest, AGridBeyondTheStoreStopsBeforePainting) {
         EXPECT_EQ(outcome.PatchCount, kPatchStoreSize);
         EXPECT_EQ(PaintedPixels(view), 0);
     }
-    // A step too small to move limits of this size behaves the same.
+    // So do limits that differ as typed but not once narrowed to 40 bits.
     panel.EditR1 = "1e30";
     panel.EditR2 = "1.0000000000001e30";
     EXPECT_EQ(Run().ErrorText, "Příliš mnoho plošek");

@@ -80,7 +80,12 @@ int Render(RenderOptions options) {
         }
     }
     const RunOutcome outcome = RenderingRun(view, options.Panel);
-    if (options.Json) std::cout << Report(view, outcome, options.Panel.EditY2).dump(2) << '\n';
+    // The Y2 text is echoed as typed: bytes that are not UTF-8 are replaced
+    // rather than thrown on.
+    if (options.Json)
+        std::cout << Report(view, outcome, options.Panel.EditY2)
+                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                  << '\n';
     int status = 0;
     if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
     if (!options.OutputPath.empty()) {
