@@ -107,5 +107,27 @@ TEST(VectorOverflow, RaisesOverflow) {
     EXPECT_TRUE(RaisesFault([&] { VecSub(kView, Vec(-1e308, 0, 0), huge, r); }, FaultKind::Overflow));
 }
 
+// The faults come from the step where they arise, in the order of the steps:
+// a NaN is an invalid operation, an overflow in a later component leaves the
+// earlier ones written, and a too-short first vector ends VecCos before the
+// second one's length could overflow.
+TEST(VectorOverflow, FaultsComeInTheOrderOfTheSteps) {
+    const double nan = std::nan("");
+    TVector r = Vec(7, 7, 7);
+    EXPECT_TRUE(RaisesFault([&] { VecSub(kView, Vec(0, 1e308, 0), Vec(5, -1e308, 0), r); },
+                            FaultKind::Overflow));
+    EXPECT_EQ(r.x, 5.0);
+    EXPECT_EQ(r.y, 7.0);
+    EXPECT_TRUE(RaisesFault([&] { VecSub(kView, Vec(0, 0, nan), Vec(0, 0, 0), r); },
+                            FaultKind::InvalidOperation));
+    EXPECT_TRUE(RaisesFault([&] { VecCross(kView, Vec(nan, 0, 0), Vec(1, 1, 1), r); },
+                            FaultKind::InvalidOperation));
+    EXPECT_EQ(VecCos(kView, Vec(0, 0, 0), Vec(1e200, 0, 0)), 0.0);
+    EXPECT_TRUE(RaisesFault([&] { VecCos(kView, Vec(1, 0, 0), Vec(1e200, 0, 0)); },
+                            FaultKind::Overflow));
+    EXPECT_TRUE(RaisesFault([&] { VecCos(kView, Vec(1, 0, 0), Vec(nan, 0, 0)); },
+                            FaultKind::InvalidOperation));
+}
+
 }  // namespace
 }  // namespace velmora

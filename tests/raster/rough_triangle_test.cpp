@@ -249,5 +249,32 @@ TEST(FillRoughTriangle, DispersionDrawsRedThenGreenThenBlue) {
     EXPECT_EQ(PixelAt(view.Picture, 3, 3), want);
 }
 
+// Without dispersion, every pixel of a row, left to right, takes the next
+// number: Limit(channel + (0.5 - r) * Amplitude) for each channel. Rows of
+// every length from 1 to 7 (the fill paints them two pixels at a time where
+// it can), with the channels near both limits; the pixel after each row's end
+// stays untouched.
+TEST(FillRoughTriangle, WithoutDispersionEachPixelTakesTheNextNumber) {
+    auto limit = [](double v) {
+        return static_cast<std::uint8_t>(std::clamp(std::trunc(v), 0.0, 255.0));
+    };
+    const Rgb colour{250, 128, 3};
+    for (int length = 1; length <= 7; ++length) {
+        SCOPED_TRACE(length);
+        TDraw3D view = WhiteView(12, 6);
+        NoiseGenerator predicted = Noise();
+        Fill(view, {{2, 3}, {2 + length - 1, 3}, {2, 3}}, colour, 100, 0);
+        for (int x = 2; x < 2 + length; ++x) {
+            const double offset = (0.5 - predicted.Next()) * 255;
+            Rgb want;
+            for (int c = 0; c < 3; ++c) want[c] = limit(colour[c] + offset);
+            EXPECT_EQ(PixelAt(view.Picture, x, 3), want) << x;
+        }
+        EXPECT_EQ(PixelAt(view.Picture, 2 + length, 3), (Rgb{255, 255, 255}));
+        EXPECT_EQ(PixelsNotWhite(view.Picture).size(), static_cast<std::size_t>(length));
+        EXPECT_TRUE(DrewExactly(predicted, 0));
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -173,9 +173,11 @@ private:
 
 // Paints columns Left..Right of Row, left to right. Without dispersion one
 // offset moves all three channels of a pixel together (brightness only); with
-// it, each channel gets its own, drawn in the order red, green, blue.
+// it, each channel gets its own, drawn in the order red, green, blue. A
+// template parameter, so the per-pixel loop carries no test of it.
+template <bool Dispersion>
 void PaintRow(std::uint8_t* Row, std::int32_t Left, std::int32_t Right, const PixelMaker& Maker,
-              NoiseGenerator& Noise, std::uint8_t Amplitude, bool Dispersion) {
+              NoiseGenerator& Noise, std::uint8_t Amplitude) {
     std::uint8_t* pixel = Row + 3 * static_cast<std::ptrdiff_t>(Left);
     std::uint8_t* const last = Row + 3 * static_cast<std::ptrdiff_t>(Right);
     for (;;) {
@@ -184,13 +186,100 @@ void PaintRow(std::uint8_t* Row, std::int32_t Left, std::int32_t Right, const Pi
         const double blue = Dispersion ? Offset(Noise, Amplitude) : red;
         const std::uint32_t bytes = Maker.Make(red, green, blue);
         if (pixel == last) {
-            std::memcpy(pixel, &bytes, 3);
+            // Three bytes from the register (a memcpy of 3 would go through
+            // the stack on every pixel).
+            const auto low = static_cast<std::uint16_t>(bytes);
+            std::memcpy(pixel, &low, 2);
+            pixel[2] = static_cast<std::uint8_t>(bytes >> 16);
             return;
         }
         // Four bytes in one store; the fourth is the next pixel's, which is
         // written next.
         std::memcpy(pixel, &bytes, 4);
         pixel += 3;
+    }
+}
+
+#if defined(__SSE2__)
+// Without dispersion, the bytes of two pixels at once: their six channel sums
+// in three packed additions, then the truncating conversion and the
+// saturating packs of PixelMaker::Make, so each byte is the same.
+class PairMaker {
+public:
+    PairMaker(std::uint8_t Red, std::uint8_t Green, std::uint8_t Blue)
+        : blueGreen_(_mm_set_pd(Green, Blue)),
+          redBlue_(_mm_set_pd(Blue, Red)),
+          greenRed_(_mm_set_pd(Red, Green)) {}
+
+    // Offsets: the first pixel's offset in the low lane, the second's in the
+    // high one. The six bytes blue, green, red, blue, green, red come first.
+    __m128i Make(__m128d Offsets) const {
+        const __m128d first = _mm_unpacklo_pd(Offsets, Offsets);
+        const __m128d second = _mm_unpackhi_pd(Offsets, Offsets);
+        const __m128i blueGreen = _mm_cvttpd_epi32(_mm_add_pd(blueGreen_, first));
+        const __m128i redBlue = _mm_cvttpd_epi32(_mm_add_pd(redBlue_, Offsets));
+        const __m128i greenRed = _mm_cvttpd_epi32(_mm_add_pd(greenRed_, second));
+        const __m128i words = _mm_packs_epi32(_mm_unpacklo_epi64(blueGreen, redBlue), greenRed);
+        return _mm_packus_epi16(words, words);
+    }
+
+private:
+    __m128d blueGreen_, redBlue_, greenRed_;
+};
+
+// PaintRow<false> two pixels per step, which halves the packing and storing:
+// the same draws in the same order, the same bytes.
+void PaintRowInPairs(std::uint8_t* Row, std::int32_t Left, std::int32_t Right,
+                     const PixelMaker& Maker, const PairMaker& Pairs, NoiseGenerator& Noise,
+                     std::uint8_t Amplitude) {
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d amplitude = _mm_set1_pd(Amplitude);
+    std::uint8_t* pixel = Row + 3 * static_cast<std::ptrdiff_t>(Left);
+    std::int32_t remaining = Right - Left + 1;
+    for (; remaining >= 2; remaining -= 2, pixel += 6) {
+        const double first = Noise.Next();
+        const double second = Noise.Next();
+        const __m128d offsets =
+            _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(second, first)), amplitude);
+        const __m128i bytes = Pairs.Make(offsets);
+        if (remaining > 2) {
+            // Eight bytes in one store; the last two are the next pixel's,
+            // which is written next.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), bytes);
+        } else {
+            const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+            const auto high = static_cast<std::uint16_t>(_mm_extract_epi16(bytes, 2));
+            std::memcpy(pixel, &low, 4);
+            std::memcpy(pixel + 4, &high, 2);
+        }
+    }
+    if (remaining == 1) {
+        const std::int32_t x = Right;
+        PaintRow<false>(Row, x, x, Maker, Noise, Amplitude);
+    }
+}
+#endif
+
+// Each row of the box painted from its first marker to its last, whatever
+// made them markers, top to bottom.
+template <bool Dispersion>
+void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint8_t Green,
+               std::uint8_t Blue, NoiseGenerator& Noise, std::uint8_t Amplitude) {
+    const PixelMaker maker(Red, Green, Blue);
+#if defined(__SSE2__)
+    [[maybe_unused]] const PairMaker pairs(Red, Green, Blue);
+#endif
+    for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
+        std::uint8_t* row = Picture.ScanLine(y);
+        const RowEnds ends = FindEnds(row, Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
+        if (ends.Left < 0) continue;
+#if defined(__SSE2__)
+        if constexpr (!Dispersion) {
+            PaintRowInPairs(row, ends.Left, ends.Right, maker, pairs, Noise, Amplitude);
+            continue;
+        }
+#endif
+        PaintRow<Dispersion>(row, ends.Left, ends.Right, maker, Noise, Amplitude);
     }
 }
 
@@ -213,18 +302,13 @@ void FillRoughTriangle(TDraw3D& View, TPixelPoint A, TPixelPoint B, TPixelPoint 
     DrawLine(View, B, C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
     DrawLine(View, A, C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
 
-    // Each row is painted from its first marker to its last, whatever made
-    // them markers, top to bottom.
-    const PixelMaker maker(Red, Green, Blue);
     // A local copy of the generator, written back at the end: the pixel
     // stores could alias it, which would pin its state to memory.
     NoiseGenerator noise = Noise();
-    for (std::int32_t y = box.Top; y <= box.Bottom; ++y) {
-        std::uint8_t* row = picture.ScanLine(y);
-        const RowEnds ends = FindEnds(row, picture.BytesPerLine(), box.Left, box.Right);
-        if (ends.Left < 0) continue;
-        PaintRow(row, ends.Left, ends.Right, maker, noise, amplitude, Dispersion != 0);
-    }
+    if (Dispersion != 0)
+        PaintRows<true>(picture, box, Red, Green, Blue, noise, amplitude);
+    else
+        PaintRows<false>(picture, box, Red, Green, Blue, noise, amplitude);
     Noise() = noise;
 }
 
