@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
@@ -161,6 +164,48 @@ TEST(EvaluateProgram, ResultsBeyondTheDoubleRangeAreFaults) {
         {"FA(3000000000)", 0, "Invalid floating point operation"},
     };
     for (const Case& c : cases) EXPECT_EQ(FaultOf(c.formula, c.r), c.fault) << c.formula;
+}
+
+// Hand-made programs: a missing operand is reported before anything the
+// operation itself would report (a zero divisor, an overflow), and values
+// that are not finite fault where they are combined.
+TEST(EvaluateProgram, MissingOperandComesBeforeTheOperationsOwnTests) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const TPostfixItem c0{op::Const, 0.0}, c1{op::Const, 1.0}, c10{op::Const, 10.0},
+        big{op::Const, 1e308}, inf{op::Const, kInf}, nan{op::Const, kNaN};
+    auto item = [](std::uint8_t code) { return TPostfixItem{code, 0.0}; };
+    struct Case {
+        std::vector<TPostfixItem> items;
+        const char* outcome;
+    } cases[] = {
+        {{c0, item(op::Div)}, "Chybný výraz"},
+        {{item(op::Div)}, "Chybný výraz"},
+        {{c1, item(op::Add)}, "Chybný výraz"},
+        {{item(op::Sub)}, "Chybný výraz"},
+        {{c1, item(op::Pow)}, "Chybný výraz"},
+        {{big, item(op::Mul)}, "Chybný výraz"},
+        {{big, item(op::Add), c10, item(op::Mul)}, "Chybný výraz"},
+        {{c1, c0, item(op::Div)}, "Dělení nulou"},
+        {{big, c10, item(op::Mul), c0, item(op::Div)}, "Floating point overflow"},
+        {{big, big, item(op::Add)}, "Floating point overflow"},
+        {{big, c1, item(op::Div)}, "no error"},
+        {{inf, c1, item(op::Sub)}, "Floating point overflow"},
+        {{nan, c1, item(op::Mul)}, "Invalid floating point operation"},
+        {{c1, nan, item(op::Div)}, "Invalid floating point operation"},
+    };
+    for (const Case& c : cases) {
+        TPostfixProgram program;
+        std::copy(c.items.begin(), c.items.end(), program.begin());
+        std::string outcome;
+        try {
+            EvaluateProgram(TDraw3D{}, program, outcome);
+            if (outcome.empty()) outcome = "no error";
+        } catch (const FloatingPointFault& fault) {
+            outcome = fault.what();
+        }
+        EXPECT_EQ(outcome, c.outcome) << "case " << &c - cases;
+    }
 }
 
 TEST(EvaluateProgram, CompilerErrorsPassThroughUnrun) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "Graph3d_2005/formula/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -75,10 +76,14 @@ double FactorialOf(double x, std::string& error) {
 // and Clang's labels as values), and every handler ends by jumping straight to
 // the next item's handler: one indirect jump per item, and one jump site per
 // handler, which the processor predicts far better than the single jump of a
-// switch. The checks and their order are those of the language. The top of the
-// stack is kept in `top` and the values below it in stack[1] .. sp[-1]
-// (stack[0] only takes a dead store when the first value is pushed), so the
-// stack holds sp - stack values, top included.
+// switch. The checks and their order are those of the language.
+//
+// The top of the stack is kept in `top`, the values below it in slots[2] ..
+// sp[-1]. The two slots below those hold a NaN, and so does `top` while the
+// stack is empty, so a binary operator that lacks an operand computes a NaN:
+// the finiteness test it makes anyway catches that, and only then is the
+// operand count looked at, before the fault the NaN would otherwise raise.
+// Each push stores the old top, so slots[1] takes the empty stack's NaN.
 double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText) {
     static const void* const kHandler[256] = {
         /*   0 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
@@ -114,11 +119,13 @@ double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText
         /* 240 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
         /* 248 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
     };
-    double stack[kProgramSize + 1];
-    double* sp = stack;
-    double* const one = stack + 1;  // sp >= one: at least one value
-    double* const two = stack + 2;  // sp >= two: at least two values
-    double top = 0.0;
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+    double slots[kProgramSize + 2];
+    slots[0] = kNoValue;
+    double* sp = slots + 1;
+    double* const one = slots + 2;  // sp >= one: at least one value
+    double* const two = slots + 3;  // sp >= two: at least two values
+    double top = kNoValue;
 
 #define VELMORA_NEXT() goto* kHandler[(++item)->Op]
 #define VELMORA_PUSH(value) \
@@ -127,6 +134,15 @@ double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText
     VELMORA_NEXT()
 #define VELMORA_NEEDS(first) \
     if (sp < (first)) [[unlikely]] return Fail(ErrorText, msg::kWrongExpression)
+// A binary result that is not finite: an operand was missing (sp has already
+// been moved down past it), or the operation overflowed.
+#define VELMORA_BINARY_RESULT(value)                                    \
+    top = (value);                                                      \
+    if (!std::isfinite(top)) [[unlikely]] {                             \
+        if (sp + 1 < two) return Fail(ErrorText, msg::kWrongExpression); \
+        Checked(top);                                                   \
+    }                                                                   \
+    VELMORA_NEXT()
 
     goto* kHandler[item->Op];
 Const: VELMORA_PUSH(item->Value);
@@ -140,23 +156,15 @@ VarY: VELMORA_PUSH(View.VarY);
 VarZ: VELMORA_PUSH(View.VarZ);
 
 // Binary operators: y is the top, x the value below it.
-Add:
-    VELMORA_NEEDS(two);
-    top = Checked(*--sp + top);
-    VELMORA_NEXT();
-Sub:
-    VELMORA_NEEDS(two);
-    top = Checked(*--sp - top);
-    VELMORA_NEXT();
-Mul:
-    VELMORA_NEEDS(two);
-    top = Checked(*--sp * top);
-    VELMORA_NEXT();
+Add: VELMORA_BINARY_RESULT(*--sp + top);
+Sub: VELMORA_BINARY_RESULT(*--sp - top);
+Mul: VELMORA_BINARY_RESULT(*--sp * top);
 Div:
-    VELMORA_NEEDS(two);
-    if (std::fabs(top) < kEpsilon) [[unlikely]] return Fail(ErrorText, msg::kDivisionByZero);
-    top = Checked(*--sp / top);
-    VELMORA_NEXT();
+    if (std::fabs(top) < kEpsilon) [[unlikely]] {
+        VELMORA_NEEDS(two);
+        return Fail(ErrorText, msg::kDivisionByZero);
+    }
+    VELMORA_BINARY_RESULT(*--sp / top);
 Pow:
     VELMORA_NEEDS(two);
     top = Power(*--sp, top, ErrorText);
@@ -228,6 +236,7 @@ Fa:
 Bad:
     return Fail(ErrorText, msg::kWrongExpression);
 
+#undef VELMORA_BINARY_RESULT
 #undef VELMORA_NEEDS
 #undef VELMORA_PUSH
 #undef VELMORA_NEXT
