@@ -71,7 +71,54 @@ double FactorialOf(double x, std::string& error) {
     return FactorialValue(n);
 }
 
-// Runs the items from `item` up to the first end marker, which must exist.
+// A program whose last item is not the end marker (never one from the
+// compiler) runs from a copy with the marker appended: every item is run,
+// then the end test, as if the walk had stopped at the end of the program.
+// The copy lives in a per-thread buffer, so the evaluator's own frame
+// carries no second program.
+[[gnu::noinline]] const TPostfixItem* Terminated(const TPostfixProgram& Program) {
+    thread_local std::array<TPostfixItem, kProgramSize + 1> items{};
+    std::copy(Program.begin(), Program.end(), items.begin());
+    items.back() = TPostfixItem{op::End, 0.0};
+    return items.data();
+}
+
+}  // namespace
+
+double WholePower(std::int32_t Exponent, double Base) {
+    const std::int64_t count = std::llabs(static_cast<std::int64_t>(Exponent));
+    double result = 1.0;
+    for (std::int64_t done = 0; done < count; ++done) {
+        const double next = Checked(result * Base);
+        // Once the product stops moving (0, +-1, or stuck among the smallest
+        // numbers) every further step repeats it, or flips its sign: finish
+        // at once instead of running up to 2^31 steps.
+        const bool odd = (count - done - 1) % 2 == 1;
+        if (next == 0.0) {
+            result = (Base < 0 && odd) ? -next : next;
+            break;
+        }
+        if (next == result) {
+            result = next;
+            break;
+        }
+        if (next == -result) {
+            result = odd ? -next : next;
+            break;
+        }
+        result = next;
+    }
+    if (Exponent < 0) result = CheckedDiv(1.0, result);
+    return result;
+}
+
+std::int32_t Factorial(std::int32_t n) {
+    std::uint32_t f = 1;
+    for (std::int32_t k = 2; k <= n; ++k) f *= static_cast<std::uint32_t>(k);
+    return static_cast<std::int32_t>(f);
+}
+
+// Runs the items from the first up to the first end marker.
 // Each item's code picks its handler from a table of label addresses (GCC's
 // and Clang's labels as values), and every handler ends by jumping straight to
 // the next item's handler: one indirect jump per item, and one jump site per
@@ -84,7 +131,7 @@ double FactorialOf(double x, std::string& error) {
 // the finiteness test it makes anyway catches that, and only then is the
 // operand count looked at, before the fault the NaN would otherwise raise.
 // Each push stores the old top, so slots[1] takes the empty stack's NaN.
-double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText) {
+double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
     static const void* const kHandler[256] = {
         /*   0 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
         /*   8 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
@@ -119,6 +166,14 @@ double Run(const TDraw3D& View, const TPostfixItem* item, std::string& ErrorText
         /* 240 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
         /* 248 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
     };
+    if (!ErrorText.empty()) [[unlikely]] {
+        if (ErrorText == msg::kBadExpression || ErrorText == msg::kBadNumber) return 0.0;
+        ErrorText.clear();
+    }
+    // The program is run in place, never copied: the compiler always leaves
+    // the end marker in the last item, so the walk needs no bounds test.
+    const TPostfixItem* item = Program.data();
+    if (Program.back().Op != op::End) [[unlikely]] item = Terminated(Program);
     constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
     double slots[kProgramSize + 2];
     slots[0] = kNoValue;
@@ -246,62 +301,6 @@ End:
     // The end test: more than one value left (2X, 2PI), or none at all.
     ErrorText.assign(msg::kWrongExpression);
     return sp > one ? top : 0.0;
-}
-
-// A program whose last item is not the end marker (never one from the
-// compiler) runs from a copy with the marker appended: every item is run,
-// then the end test, as if the walk had stopped at the end of the program.
-[[gnu::noinline]] double RunUnterminated(const TDraw3D& View, const TPostfixProgram& Program,
-                                         std::string& ErrorText) {
-    std::array<TPostfixItem, kProgramSize + 1> items{};
-    std::copy(Program.begin(), Program.end(), items.begin());
-    return Run(View, items.data(), ErrorText);
-}
-
-}  // namespace
-
-double WholePower(std::int32_t Exponent, double Base) {
-    const std::int64_t count = std::llabs(static_cast<std::int64_t>(Exponent));
-    double result = 1.0;
-    for (std::int64_t done = 0; done < count; ++done) {
-        const double next = Checked(result * Base);
-        // Once the product stops moving (0, +-1, or stuck among the smallest
-        // numbers) every further step repeats it, or flips its sign: finish
-        // at once instead of running up to 2^31 steps.
-        const bool odd = (count - done - 1) % 2 == 1;
-        if (next == 0.0) {
-            result = (Base < 0 && odd) ? -next : next;
-            break;
-        }
-        if (next == result) {
-            result = next;
-            break;
-        }
-        if (next == -result) {
-            result = odd ? -next : next;
-            break;
-        }
-        result = next;
-    }
-    if (Exponent < 0) result = CheckedDiv(1.0, result);
-    return result;
-}
-
-std::int32_t Factorial(std::int32_t n) {
-    std::uint32_t f = 1;
-    for (std::int32_t k = 2; k <= n; ++k) f *= static_cast<std::uint32_t>(k);
-    return static_cast<std::int32_t>(f);
-}
-
-double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
-    if (!ErrorText.empty()) [[unlikely]] {
-        if (ErrorText == msg::kBadExpression || ErrorText == msg::kBadNumber) return 0.0;
-        ErrorText.clear();
-    }
-    // The program is run in place, never copied: the compiler always leaves
-    // the end marker in the last item, so the walk needs no bounds test.
-    if (Program.back().Op != op::End) [[unlikely]] return RunUnterminated(View, Program, ErrorText);
-    return Run(View, Program.data(), ErrorText);
 }
 
 }  // namespace velmora
