@@ -35,23 +35,32 @@ bool IsMarker(const std::uint8_t* Row, std::int32_t x) {
 // Pixels per marker read: 21 pixels are 63 bytes, inside one 64-byte read.
 constexpr std::int32_t kReadPixels = 21;
 
+// Bit i: bytes i, i + 1 and i + 2 of the 64 read at At are all 254.
+std::uint64_t MarkerBytes(const std::uint8_t* At) {
+    const __m128i marker = _mm_set1_epi8(static_cast<char>(kEdgeMarker));
+    std::uint64_t m = 0;  // bit i: byte i is 254
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(At + 16 * k));
+        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, marker)));
+        m |= std::uint64_t{bits} << (16 * k);
+    }
+    return m & (m >> 1) & (m >> 2);
+}
+
+// Bits 3p - At for the columns p = First..Last (at most kReadPixels of them)
+// of a read at byte At that holds them all.
+std::uint64_t PixelStarts(std::int32_t At, std::int32_t First, std::int32_t Last) {
+    constexpr std::uint64_t kStarts = 0x1249249249249249ull;  // bits 0, 3, .., 57, 60
+    return (kStarts >> (3 * (kReadPixels - 1 - (Last - First)))) << (3 * First - At);
+}
+
 // The marker pixels among columns First..Last of Row (at most kReadPixels),
 // from the 64 bytes read at byte At, which hold all of them: pixel p as bit
 // 3p - At.
 std::uint64_t MarkersIn(const std::uint8_t* Row, std::int32_t At, std::int32_t First,
                         std::int32_t Last) {
-    const __m128i marker = _mm_set1_epi8(static_cast<char>(kEdgeMarker));
-    std::uint64_t m = 0;  // bit i: byte At + i is 254
-#pragma GCC unroll 4
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Row + At + 16 * k));
-        const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, marker)));
-        m |= std::uint64_t{bits} << (16 * k);
-    }
-    const std::uint64_t triples = m & (m >> 1) & (m >> 2);  // bit i: bytes i, i+1, i+2 are 254
-    constexpr std::uint64_t kStarts = 0x1249249249249249ull;  // bits 0, 3, .., 57, 60
-    const std::uint64_t starts = kStarts >> (3 * (kReadPixels - 1 - (Last - First)));
-    return triples & (starts << (3 * First - At));
+    return MarkerBytes(Row + At) & PixelStarts(At, First, Last);
 }
 #endif
 
@@ -100,24 +109,47 @@ struct RowEnds {
     std::int32_t Left, Right;
 };
 
-// The first and last marker pixels among columns From..To of Row; Left is -1
-// when there is none. A box of up to 21 columns takes one read for both ends.
-RowEnds FindEnds(const std::uint8_t* Row, std::int32_t BytesPerLine, std::int32_t From,
-                 std::int32_t To) {
+// The ends of the rows of one bounding box, columns From..To: the first and
+// last marker pixels of a row, Left -1 when there is none. Every row of a box
+// is searched over the same columns, so what a search needs besides the row
+// is worked out once, and a box of up to 21 columns takes one read per row.
+class RowSearch {
+public:
+    RowSearch([[maybe_unused]] std::int32_t BytesPerLine, std::int32_t From, std::int32_t To)
+        : bytesPerLine_(BytesPerLine), from_(From), to_(To) {
 #if defined(__SSE2__)
-    if (BytesPerLine >= 64 && To - From < kReadPixels) {
-        const std::int32_t at = std::min(3 * From, BytesPerLine - 64);
-        const std::uint64_t found = MarkersIn(Row, at, From, To);
-        if (found == 0) return {-1, -1};
-        const std::int32_t first = at + std::countr_zero(found);
-        const std::int32_t last = at + static_cast<std::int32_t>(std::bit_width(found)) - 1;
-        return {first / 3, last / 3};
-    }
+        narrow_ = BytesPerLine >= 64 && To - From < kReadPixels;
+        if (narrow_) {
+            at_ = std::min(3 * From, BytesPerLine - 64);
+            starts_ = PixelStarts(at_, From, To);
+        }
 #endif
-    const std::int32_t left = FirstMarker(Row, BytesPerLine, From, To);
-    if (left < 0) return {-1, -1};
-    return {left, LastMarker(Row, BytesPerLine, left, To)};
-}
+    }
+
+    RowEnds Find(const std::uint8_t* Row) const {
+#if defined(__SSE2__)
+        if (narrow_) {
+            const std::uint64_t found = MarkerBytes(Row + at_) & starts_;
+            if (found == 0) return {-1, -1};
+            // Unsigned, so the divisions by 3 are a multiplication each.
+            const auto first = static_cast<std::uint32_t>(at_ + std::countr_zero(found));
+            const auto last = static_cast<std::uint32_t>(at_ + std::bit_width(found) - 1);
+            return {static_cast<std::int32_t>(first / 3), static_cast<std::int32_t>(last / 3)};
+        }
+#endif
+        const std::int32_t left = FirstMarker(Row, bytesPerLine_, from_, to_);
+        if (left < 0) return {-1, -1};
+        return {left, LastMarker(Row, bytesPerLine_, left, to_)};
+    }
+
+private:
+#if defined(__SSE2__)
+    bool narrow_ = false;
+    std::int32_t at_ = 0;           // the byte each row is read from
+    std::uint64_t starts_ = 0;      // bit 3p - at_ for each column p of the box
+#endif
+    std::int32_t bytesPerLine_, from_, to_;
+};
 
 // Base + offset clamped to a byte; inside 0..255 the conversion truncates.
 // Truncating first and clamping the integer gives the same byte (a value in
@@ -269,9 +301,10 @@ void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint
 #if defined(__SSE2__)
     [[maybe_unused]] const PairMaker pairs(Red, Green, Blue);
 #endif
+    const RowSearch search(Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
     for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
         std::uint8_t* row = Picture.ScanLine(y);
-        const RowEnds ends = FindEnds(row, Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
+        const RowEnds ends = search.Find(row);
         if (ends.Left < 0) continue;
 #if defined(__SSE2__)
         if constexpr (!Dispersion) {
