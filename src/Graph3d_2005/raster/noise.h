@@ -11,15 +11,28 @@ class NoiseGenerator {
 public:
     // A uniform number in [0, 1).
     double Next() {
-        // splitmix64: tiny, fast, and good enough for visual noise.
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        const double r = Ahead(1);
+        Skip(1);
+        return r;
+    }
+
+    // The number that the K-th Next from now would give (K >= 1), without
+    // drawing it.
+    double Ahead(std::uint64_t K) const {
+        // splitmix64: tiny, fast, good enough for visual noise, and each
+        // number is a function of its place in the sequence.
+        std::uint64_t z = state_ + K * kStep;
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         z ^= z >> 31;
         return static_cast<double>(z >> 11) * 0x1p-53;
     }
 
+    // Draws N numbers without looking at them.
+    void Skip(std::uint64_t N) { state_ += N * kStep; }
+
 private:
+    static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
     std::uint64_t state_ = 0;
 };
 

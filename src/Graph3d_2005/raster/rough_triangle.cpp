@@ -21,9 +21,11 @@ struct Box {
     std::int32_t Left, Right, Top, Bottom;
 };
 
+// Pairwise, which the compiler turns into conditional moves: which corner is
+// the extreme one is a coin toss from triangle to triangle.
 Box BoundingBox(TPixelPoint A, TPixelPoint B, TPixelPoint C) {
-    return {std::min({A.x, B.x, C.x}), std::max({A.x, B.x, C.x}), std::min({A.y, B.y, C.y}),
-            std::max({A.y, B.y, C.y})};
+    return {std::min(std::min(A.x, B.x), C.x), std::max(std::max(A.x, B.x), C.x),
+            std::min(std::min(A.y, B.y), C.y), std::max(std::max(A.y, B.y), C.y)};
 }
 
 bool IsMarker(const std::uint8_t* Row, std::int32_t x) {
@@ -260,35 +262,41 @@ private:
 };
 
 // PaintRow<false> two pixels per step, which halves the packing and storing:
-// the same draws in the same order, the same bytes.
+// the same draws in the same order, the same bytes. The last one or two
+// pixels take the same steps whichever it is, so that a row's length decides
+// nothing but the number of whole pairs before them.
 void PaintRowInPairs(std::uint8_t* Row, std::int32_t Left, std::int32_t Right,
-                     const PixelMaker& Maker, const PairMaker& Pairs, NoiseGenerator& Noise,
-                     std::uint8_t Amplitude) {
+                     const PairMaker& Pairs, NoiseGenerator& Noise, std::uint8_t Amplitude) {
     const __m128d half = _mm_set1_pd(0.5);
     const __m128d amplitude = _mm_set1_pd(Amplitude);
     std::uint8_t* pixel = Row + 3 * static_cast<std::ptrdiff_t>(Left);
     std::int32_t remaining = Right - Left + 1;
-    for (; remaining >= 2; remaining -= 2, pixel += 6) {
+    for (; remaining > 2; remaining -= 2, pixel += 6) {
         const double first = Noise.Next();
         const double second = Noise.Next();
         const __m128d offsets =
             _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(second, first)), amplitude);
-        const __m128i bytes = Pairs.Make(offsets);
-        if (remaining > 2) {
-            // Eight bytes in one store; the last two are the next pixel's,
-            // which is written next.
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), bytes);
-        } else {
-            const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-            const auto high = static_cast<std::uint16_t>(_mm_extract_epi16(bytes, 2));
-            std::memcpy(pixel, &low, 4);
-            std::memcpy(pixel + 4, &high, 2);
-        }
+        // Eight bytes in one store; the last two are the next pixel's, which
+        // is written next.
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), Pairs.Make(offsets));
     }
-    if (remaining == 1) {
-        const std::int32_t x = Right;
-        PaintRow<false>(Row, x, x, Maker, Noise, Amplitude);
-    }
+    // One or two pixels left: both worked out from the next two numbers, but
+    // only as many numbers drawn as pixels painted. Without a second pixel,
+    // its bytes go to a scratch place instead.
+    const __m128d offsets =
+        _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(Noise.Ahead(2), Noise.Ahead(1))), amplitude);
+    Noise.Skip(static_cast<std::uint64_t>(remaining));
+    const __m128i bytes = Pairs.Make(offsets);
+    std::uint8_t scratch[3];
+    std::uint8_t* const second = remaining == 2 ? pixel + 3 : scratch;
+    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+    const auto high = static_cast<std::uint32_t>(_mm_extract_epi16(bytes, 2));
+    const auto firstBlueGreen = static_cast<std::uint16_t>(low);
+    const auto secondGreenRed = static_cast<std::uint16_t>(high);
+    std::memcpy(pixel, &firstBlueGreen, 2);
+    pixel[2] = static_cast<std::uint8_t>(low >> 16);
+    second[0] = static_cast<std::uint8_t>(low >> 24);
+    std::memcpy(second + 1, &secondGreenRed, 2);
 }
 #endif
 
@@ -308,7 +316,7 @@ void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint
         if (ends.Left < 0) continue;
 #if defined(__SSE2__)
         if constexpr (!Dispersion) {
-            PaintRowInPairs(row, ends.Left, ends.Right, maker, pairs, Noise, Amplitude);
+            PaintRowInPairs(row, ends.Left, ends.Right, pairs, Noise, Amplitude);
             continue;
         }
 #endif
