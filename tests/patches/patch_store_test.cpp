@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlPanel/patches/patch_store.h"
@@ -59,6 +60,55 @@ TEST(SortPatches, SortsLargeStoresAscending) {
     std::reverse(PatchStore, PatchStore + n);
     SortPatches(0, n - 1);
     EXPECT_LE(PatchStore[0].Depth, PatchStore[n - 1].Depth);
+}
+
+// The middle-pivot partition-exchange sort on (depth, name) pairs, written
+// out plainly: the order every store must end in, ties included.
+void ReferenceSort(std::vector<std::pair<double, int>>& a, int L, int R) {
+    int I = L;
+    int J = R;
+    const double X = a[(L + R) / 2].first;
+    do {
+        while (a[I].first < X) ++I;
+        while (X < a[J].first) --J;
+        if (I <= J) std::swap(a[I++], a[J--]);
+    } while (I <= J);
+    if (L < J) ReferenceSort(a, L, J);
+    if (I < R) ReferenceSort(a, I, R);
+}
+
+TEST(SortPatches, LargeStoresEndInThePartitionExchangeOrder) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> depth(-50.0, 1000.0);
+    const int n = 700;
+    std::vector<double> distinct(n);
+    for (double& d : distinct) d = depth(random);
+    std::vector<double> oneTie = distinct;
+    oneTie[600] = oneTie[17];
+    std::vector<double> signedZeros = distinct;
+    signedZeros[3] = -0.0;
+    signedZeros[400] = 0.0;
+    std::vector<double> manyTies(n);
+    for (int i = 0; i < n; ++i) manyTies[i] = i % 7;
+
+    for (const std::vector<double>* depths : {&distinct, &oneTie, &signedZeros, &manyTies}) {
+        std::vector<std::pair<double, int>> expected;
+        for (int i = 0; i < n; ++i) {
+            PatchStore[i] = TPatch{};
+            PatchStore[i].P0.x = i;
+            PatchStore[i].P3.z = i * 10.0;
+            PatchStore[i].Depth = (*depths)[i];
+            expected.emplace_back((*depths)[i], i);
+        }
+        ReferenceSort(expected, 0, n - 1);
+        SortPatches(0, n - 1);
+        int misplaced = 0;
+        for (int i = 0; i < n; ++i) {
+            misplaced += PatchStore[i].P0.x != expected[i].second;
+            EXPECT_EQ(PatchStore[i].P3.z, PatchStore[i].P0.x * 10) << "patch torn apart";
+        }
+        EXPECT_EQ(misplaced, 0);
+    }
 }
 
 TEST(SortPatches, SortsOnlyTheGivenRange) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "Graph3d_2005/raster/draw_line.h"
 #include "Graph3d_2005/raster/noise.h"
 #include "picture_helpers.h"
 
@@ -273,6 +274,72 @@ TEST(FillRoughTriangle, WithoutDispersionEachPixelTakesTheNextNumber) {
         EXPECT_EQ(PixelAt(view.Picture, 2 + length, 3), (Rgb{255, 255, 255}));
         EXPECT_EQ(PixelsNotWhite(view.Picture).size(), static_cast<std::size_t>(length));
         EXPECT_TRUE(DrewExactly(predicted, 0));
+    }
+}
+
+// The fill as one pixel at a time would do it, from a copy of the picture and
+// of the generator: edges in the marker colour, then each row of the box from
+// its first marker to its last, every pixel taking the next number(s).
+void ReferenceFill(TDraw3D& View, NoiseGenerator& Generator, const Triangle& T, Rgb Colour,
+                   std::uint8_t Roughness, std::uint8_t Dispersion) {
+    const double amplitude = Amplitude(Roughness);
+    DrawLine(View, T.A, T.B, kEdgeMarker, kEdgeMarker, kEdgeMarker);
+    DrawLine(View, T.B, T.C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
+    DrawLine(View, T.A, T.C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
+    const int left = std::min({T.A.x, T.B.x, T.C.x}), right = std::max({T.A.x, T.B.x, T.C.x});
+    const int top = std::min({T.A.y, T.B.y, T.C.y}), bottom = std::max({T.A.y, T.B.y, T.C.y});
+    for (int y = top; y <= bottom; ++y) {
+        int first = -1, last = -1;
+        for (int x = left; x <= right; ++x) {
+            if (PixelAt(View.Picture, x, y) != kMarker) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        for (int x = first; first >= 0 && x <= last; ++x) {
+            Rgb c;
+            double offset = (0.5 - Generator.Next()) * amplitude;
+            for (int k = 0; k < 3; ++k) {
+                if (k > 0 && Dispersion != 0) offset = (0.5 - Generator.Next()) * amplitude;
+                const double v = Colour[k] + offset;
+                c[k] = v > 255 ? 255 : v < 0 ? 0 : static_cast<std::uint8_t>(v);
+            }
+            SetPixel(View.Picture, x, y, c);
+        }
+    }
+}
+
+// Whole triangles against the one-pixel-at-a-time fill: narrow boxes and
+// wide ones, pictures of few and of many bytes per line, rows longer than a
+// thousand pixels, a marker already in the box, both kinds of noise.
+TEST(FillRoughTriangle, MatchesThePixelByPixelFill) {
+    struct Case {
+        int Width, Height;
+        Triangle T;
+        std::uint8_t Roughness;
+    } cases[] = {
+        {30, 30, {{3, 4}, {25, 9}, {12, 27}}, 40},
+        {15, 12, {{0, 0}, {14, 5}, {3, 11}}, 100},
+        {200, 60, {{5, 50}, {60, 3}, {190, 41}}, 20},
+        {1300, 8, {{0, 0}, {1299, 0}, {3, 7}}, 100},
+        {500, 500, {{480, 480}, {499, 499}, {470, 499}}, 101},
+    };
+    for (const Case& c : cases) {
+        for (std::uint8_t dispersion : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << " " << int(dispersion));
+            TDraw3D view = WhiteView(c.Width, c.Height);
+            ClearCanvas(view, 40, 30, 20);
+            SetPixel(view.Picture, c.T.C.x, (c.T.A.y + c.T.C.y) / 2, kMarker);
+            TDraw3D reference = view;
+            NoiseGenerator generator = Noise();
+            ReferenceFill(reference, generator, c.T, {250, 128, 3}, c.Roughness, dispersion);
+            Fill(view, c.T, {250, 128, 3}, c.Roughness, dispersion);
+            int differing = 0;
+            for (int y = 0; y < c.Height; ++y)
+                for (int x = 0; x < c.Width; ++x)
+                    differing += PixelAt(view.Picture, x, y) != PixelAt(reference.Picture, x, y);
+            EXPECT_EQ(differing, 0);
+            EXPECT_TRUE(DrewExactly(generator, 0));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
+#include "Graph3d_2005/geometry/projection.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
 #include "Graph3d_2005/raster/rough_triangle.h"
 
@@ -50,8 +51,18 @@ void PaintPatches(TDraw3D& View, RunLocals& Run) {
     for (int i = Run.PatchCount - 1; i >= 0; --i) {
         const TPatch& P = PatchStore[i];
         ShadePatch(View, P);
-        DrawTriangle(View, P.P0, P.P1, P.P2, View.ColorR, View.ColorG, View.ColorB, Run.Rough, Run.Disp);
-        DrawTriangle(View, P.P2, P.P3, P.P0, View.ColorR, View.ColorG, View.ColorB, Run.Rough, Run.Disp);
+        // The triangles P0 P1 P2 and P2 P3 P0, as DrawTriangle draws them, but
+        // with the second one's P2 and P0 not projected again: the same
+        // arithmetic on the same values could only give the same pixels.
+        const TVector first[3] = {P.P0, P.P1, P.P2};
+        TPixelPoint pixels[3];
+        CornersToPixels(View, first, 3, pixels);
+        FillRoughTriangle(View, pixels[0], pixels[1], pixels[2], View.ColorR, View.ColorG,
+                          View.ColorB, Run.Rough, Run.Disp);
+        TPixelPoint p3;
+        CornersToPixels(View, &P.P3, 1, &p3);
+        FillRoughTriangle(View, pixels[2], p3, pixels[0], View.ColorR, View.ColorG, View.ColorB,
+                          Run.Rough, Run.Disp);
         if (i % 100 == 0) {
             ++Run.Repaints;
             View.Repaint();

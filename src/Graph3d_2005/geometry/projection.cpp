@@ -117,4 +117,16 @@ void PlaneToScreen(const TDraw3D& View, TVector P, TScreenPoint& S) {
     S.v = Add(Add(Mul(View.AxisXv, P.x), Mul(View.AxisYv, P.y)), Mul(View.AxisZv, P.z));
 }
 
+void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
+                     TPixelPoint* Pixels) {
+    const int count = Count < kMostCorners ? Count : kMostCorners;
+    TVector projected[kMostCorners];
+    for (int k = 0; k < count; ++k) ProjectCentral(View, Corners[k], projected[k]);
+    for (int k = 0; k < count; ++k) {
+        TScreenPoint s;
+        PlaneToScreen(View, projected[k], s);
+        Pixels[k] = {ToColumn(View, s.u), ToRow(View, s.v)};
+    }
+}
+
 }  // namespace velmora

@@ -27,4 +27,12 @@ void ProjectCentral(const TDraw3D& View, TVector P, TVector& X);
 // S := the screen coordinates of the plane point P.
 void PlaneToScreen(const TDraw3D& View, TVector P, TScreenPoint& S);
 
+// Pixels[k] := the pixel point of world point Corners[k], for k below Count
+// (at most kMostCorners; any further ones are left alone): all corners
+// projected first, in order, then each mapped to the screen and to its pixel,
+// in order, so a fault arises where those steps one by one would raise it.
+inline constexpr int kMostCorners = 4;
+void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
+                     TPixelPoint* Pixels);
+
 }  // namespace velmora

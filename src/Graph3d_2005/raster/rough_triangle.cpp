@@ -306,23 +306,126 @@ template <bool Dispersion>
 void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint8_t Green,
                std::uint8_t Blue, NoiseGenerator& Noise, std::uint8_t Amplitude) {
     const PixelMaker maker(Red, Green, Blue);
-#if defined(__SSE2__)
-    [[maybe_unused]] const PairMaker pairs(Red, Green, Blue);
-#endif
     const RowSearch search(Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
     for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
         std::uint8_t* row = Picture.ScanLine(y);
         const RowEnds ends = search.Find(row);
         if (ends.Left < 0) continue;
-#if defined(__SSE2__)
-        if constexpr (!Dispersion) {
-            PaintRowInPairs(row, ends.Left, ends.Right, pairs, Noise, Amplitude);
-            continue;
-        }
-#endif
         PaintRow<Dispersion>(row, ends.Left, ends.Right, maker, Noise, Amplitude);
     }
 }
+
+#if defined(__SSE2__)
+// The pixels of one or more rows, left to right and top to bottom, as byte
+// offsets from the first row's start, so that rows of a few pixels each are
+// painted by one loop over all of them: a row's length then decides nothing
+// but where its offsets end.
+class PixelList {
+public:
+    static constexpr std::int32_t kCapacity = 1024;
+    // How far below the first row a row may start, so that every offset
+    // (this plus three times a column) fits in 32 bits.
+    static constexpr std::ptrdiff_t kSpan = std::ptrdiff_t{1} << 30;
+
+    std::int32_t Count() const { return count_; }
+    bool Fits(std::int32_t Pixels) const { return Pixels <= kCapacity - count_; }
+    std::uint8_t* Base() const { return base_; }
+    std::uint32_t operator[](std::int32_t k) const { return offsets_[k]; }
+
+    // Adds columns Left..Right of Row. Rows come top to bottom, each no more
+    // than kSpan below the first; the caller checks that they fit.
+    void Add(std::uint8_t* Row, std::int32_t Left, std::int32_t Right) {
+        if (count_ == 0) base_ = Row;
+        const auto first = static_cast<std::uint32_t>(Row - base_) + 3u * static_cast<std::uint32_t>(Left);
+        const std::int32_t pixels = Right - Left + 1;
+        // Eight offsets at a time whatever the row holds; the next row's
+        // overwrite the extra ones.
+        __m128i next = _mm_add_epi32(_mm_set1_epi32(static_cast<std::int32_t>(first)),
+                                     _mm_set_epi32(9, 6, 3, 0));
+        const __m128i step = _mm_set1_epi32(12);
+        std::uint32_t* to = offsets_ + count_;
+        for (std::int32_t k = 0; k < pixels; k += 8, to += 8) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), next);
+            next = _mm_add_epi32(next, step);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4), next);
+            next = _mm_add_epi32(next, step);
+        }
+        count_ += pixels;
+    }
+
+    void Clear() { count_ = 0; }
+
+private:
+    std::uint8_t* base_ = nullptr;
+    std::int32_t count_ = 0;
+    std::uint32_t offsets_[kCapacity + 8];
+};
+
+// The pixels of List painted as PaintRow<false> would paint them one by one:
+// the same draws in the same order, the same bytes, two pixels per step.
+// Returns the generator as it leaves it: a copy of its own, so that the pixel
+// stores (which could alias anything) do not pin its state to memory.
+NoiseGenerator PaintList(const PixelList& List, const PairMaker& Pairs, NoiseGenerator Noise,
+                         std::uint8_t Amplitude) {
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d amplitude = _mm_set1_pd(Amplitude);
+    std::uint8_t* const base = List.Base();
+    const auto put = [](std::uint8_t* Pixel, std::uint64_t Bytes) {
+        const auto blueGreen = static_cast<std::uint16_t>(Bytes);
+        std::memcpy(Pixel, &blueGreen, 2);
+        Pixel[2] = static_cast<std::uint8_t>(Bytes >> 16);
+    };
+    const auto pair = [&](double First, double Second) {
+        const __m128d offsets =
+            _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(Second, First)), amplitude);
+        return static_cast<std::uint64_t>(_mm_cvtsi128_si64(Pairs.Make(offsets)));
+    };
+    const std::int32_t count = List.Count();
+    std::int32_t k = 0;
+    for (; count - k > 2; k += 2) {
+        const double first = Noise.Next();
+        const double second = Noise.Next();
+        const std::uint64_t bytes = pair(first, second);
+        put(base + List[k], bytes);
+        put(base + List[k + 1], bytes >> 24);
+    }
+    // One or two pixels left: both worked out from the next two numbers, but
+    // only as many numbers drawn as pixels painted. Without a second pixel,
+    // its bytes go to a scratch place instead.
+    const std::uint64_t bytes = pair(Noise.Ahead(1), Noise.Ahead(2));
+    Noise.Skip(static_cast<std::uint64_t>(count - k));
+    std::uint8_t scratch[3];
+    put(base + List[k], bytes);
+    put(count - k == 2 ? base + List[k + 1] : scratch, bytes >> 24);
+    return Noise;
+}
+
+// PaintRows<false>, the rows' pixels gathered into lists and each list
+// painted in one go.
+template <>
+void PaintRows<false>(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint8_t Green,
+                      std::uint8_t Blue, NoiseGenerator& Noise, std::uint8_t Amplitude) {
+    const PairMaker pairs(Red, Green, Blue);
+    const RowSearch search(Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
+    PixelList list;
+    for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
+        std::uint8_t* row = Picture.ScanLine(y);
+        const RowEnds ends = search.Find(row);
+        if (ends.Left < 0) continue;
+        const std::int32_t pixels = ends.Right - ends.Left + 1;
+        if (!list.Fits(pixels) || (list.Count() > 0 && row - list.Base() > PixelList::kSpan)) {
+            if (list.Count() > 0) Noise = PaintList(list, pairs, Noise, Amplitude);
+            list.Clear();
+            if (!list.Fits(pixels)) {  // a row longer than a whole list
+                PaintRowInPairs(row, ends.Left, ends.Right, pairs, Noise, Amplitude);
+                continue;
+            }
+        }
+        list.Add(row, ends.Left, ends.Right);
+    }
+    if (list.Count() > 0) Noise = PaintList(list, pairs, Noise, Amplitude);
+}
+#endif
 
 }  // namespace
 
@@ -357,17 +460,11 @@ void DrawTriangle(TDraw3D& View, TVector A, TVector B, TVector C, std::uint8_t R
                   std::uint8_t Green, std::uint8_t Blue, std::uint8_t Roughness,
                   std::uint8_t Dispersion) {
     // Central projection is the only kind the camera sets up (Projection = 2).
-    ProjectCentral(View, A, A);
-    ProjectCentral(View, B, B);
-    ProjectCentral(View, C, C);
-    TScreenPoint a, b, c;
-    PlaneToScreen(View, A, a);
-    PlaneToScreen(View, B, b);
-    PlaneToScreen(View, C, c);
-    const TPixelPoint pa{ToColumn(View, a.u), ToRow(View, a.v)};
-    const TPixelPoint pb{ToColumn(View, b.u), ToRow(View, b.v)};
-    const TPixelPoint pc{ToColumn(View, c.u), ToRow(View, c.v)};
-    FillRoughTriangle(View, pa, pb, pc, Red, Green, Blue, Roughness, Dispersion);
+    const TVector corners[3] = {A, B, C};
+    TPixelPoint pixels[3];
+    CornersToPixels(View, corners, 3, pixels);
+    FillRoughTriangle(View, pixels[0], pixels[1], pixels[2], Red, Green, Blue, Roughness,
+                      Dispersion);
 }
 
 }  // namespace velmora
