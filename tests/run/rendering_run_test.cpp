@@ -206,6 +206,31 @@ TEST_F(RenderingRunTest, FaultsEndTheRunWhereTheyArise) {
     }
 }
 
+// Shading a patch whose normal, or its length, leaves the double range raises
+// the overflow, even where the eye sits on the patch (no angle to the eye).
+TEST_F(RenderingRunTest, ShadingRaisesTheOverflowOfItsSteps) {
+    ASSERT_EQ(Run().status, Status::Finished);  // a camera and a window to paint with
+    const TVector eye = view.Eye;
+    const struct Case {
+        TVector P0, P1, P2;
+    } cases[] = {
+        {{0, -2e154, 0}, {0, 0, 0}, {2e154, 0, 0}},  // the normal's z
+        {{0, -1e80, 0}, {0, 0, 0}, {1e80, 0, 0}},    // the normal's length
+        {{eye.x, eye.y - 1e80, eye.z}, eye, {eye.x + 1e80, eye.y, eye.z}},
+    };
+    for (const Case& c : cases) {
+        PatchStore[0] = TPatch{c.P0, c.P1, c.P2, c.P0, 1.0};
+        RunLocals run;
+        run.PatchCount = 1;
+        try {
+            PaintPatches(view, run);
+            ADD_FAILURE() << "no fault for normal from " << c.P2.x;
+        } catch (const FloatingPointFault& fault) {
+            EXPECT_STREQ(fault.what(), "Floating point overflow");
+        }
+    }
+}
+
 // A flat square z = 0 seen from above: its normal (P2 - P1) x (P0 - P1)
 // points down, so the eye sees the back side (orange).
 class FlatSquareTest : public RenderingRunTest {

@@ -28,17 +28,60 @@ std::uint8_t Shade(double l, std::uint8_t base) {
     return static_cast<std::uint8_t>(whole);
 }
 
+// VecCos's arithmetic unchecked, step for step, early returns included;
+// Finite is cleared when a step the checked one takes gives no finite value.
+// A, B are finite.
+double CosUnchecked(const TVector& A, const TVector& B, bool& Finite) {
+    constexpr double kShortest = 1e-25;  // as VecCos
+    const double aa = A.x * A.x + A.y * A.y + A.z * A.z;
+    Finite = Finite && std::isfinite(aa);
+    const double lengthA = std::sqrt(aa);
+    if (lengthA < kShortest) return 0.0;
+    const double bb = B.x * B.x + B.y * B.y + B.z * B.z;
+    Finite = Finite && std::isfinite(bb);
+    const double lengthB = std::sqrt(bb);
+    if (lengthB < kShortest) return 0.0;
+    const double cosine = (A.x * B.x + A.y * B.y + A.z * B.z) / lengthA / lengthB;
+    Finite = Finite && std::isfinite(cosine);
+    return cosine;
+}
+
+bool Finite(const TVector& V) { return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z); }
+
+// The two cosines of ShadePatch without a check per step: the same
+// operations in the same order, so the same values. False when any step
+// leaves the double range; every such step leaves a non-finite value that is
+// tested (a sum of squares that overflows gives an infinite length, which
+// could divide a finite cosine down to 0, so lengths are tested too).
+bool ShadeUnchecked(const TDraw3D& View, const TPatch& P, double& Eye, double& Light) {
+    const TVector a{P.P2.x - P.P1.x, P.P2.y - P.P1.y, P.P2.z - P.P1.z};
+    const TVector b{P.P0.x - P.P1.x, P.P0.y - P.P1.y, P.P0.z - P.P1.z};
+    const TVector n{a.y * b.z - b.y * a.z, b.x * a.z - a.x * b.z, a.x * b.y - b.x * a.y};
+    const TVector v{View.Eye.x - P.P1.x, View.Eye.y - P.P1.y, View.Eye.z - P.P1.z};
+    if (!Finite(n) || !Finite(v)) return false;
+    bool finite = true;
+    Eye = CosUnchecked(v, n, finite);
+    Light = CosUnchecked(n, View.LightDir, finite);
+    return finite;
+}
+
 // Chooses the colour of the side of the patch that faces the eye, shaded by
 // the light, into View.ColorR/G/B.
 void ShadePatch(TDraw3D& View, const TPatch& P) {
-    TVector A, B, N, V;
-    VecSub(View, P.P1, P.P2, A);
-    VecSub(View, P.P1, P.P0, B);
-    VecCross(View, A, B, N);  // P3 takes no part in the normal
-    VecSub(View, P.P1, View.Eye, V);
-    const bool front = VecCos(View, V, N) > 0;
+    double eye, l;
+    if (!ShadeUnchecked(View, P, eye, l)) [[unlikely]] {
+        // Again, step by step, each step checked: raises the fault where it
+        // arises.
+        TVector A, B, N, V;
+        VecSub(View, P.P1, P.P2, A);
+        VecSub(View, P.P1, P.P0, B);
+        VecCross(View, A, B, N);  // P3 takes no part in the normal
+        VecSub(View, P.P1, View.Eye, V);
+        eye = VecCos(View, V, N);
+        l = VecCos(View, N, View.LightDir);
+    }
+    const bool front = eye > 0;
     const Rgb base = front ? kFront : kBack;
-    const double l = VecCos(View, N, View.LightDir);
     const bool lit = front ? l > 0 : l < 0;
     View.ColorR = lit ? Shade(l, base.r) : 0;
     View.ColorG = lit ? Shade(l, base.g) : 0;
