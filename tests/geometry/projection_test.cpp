@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "Graph3d_2005/geometry/camera.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
@@ -167,6 +169,71 @@ TEST(PlaneToScreen, CombinesTheAxisImages) {
     PlaneToScreen(view, {2, -4, 1, 99}, s);
     EXPECT_EQ(s.u, -3.0);
     EXPECT_EQ(s.v, 0.0);
+}
+
+// The steps one by one: every corner projected, then each mapped.
+void StepByStep(const TDraw3D& view, const std::vector<TVector>& corners,
+                std::vector<TPixelPoint>& pixels) {
+    std::vector<TVector> projected(corners.size());
+    for (std::size_t k = 0; k < corners.size(); ++k) ProjectCentral(view, corners[k], projected[k]);
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        TScreenPoint s;
+        PlaneToScreen(view, projected[k], s);
+        pixels[k] = {ToColumn(view, s.u), ToRow(view, s.v)};
+    }
+}
+
+TEST(CornersToPixels, GivesThePixelsOfTheStepsOneByOne) {
+    const TDraw3D view = DefaultView();
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> coordinate(-40.0, 40.0);
+    for (int group = 0; group < 200; ++group) {
+        std::vector<TVector> corners(1 + group % kMostCorners);
+        for (TVector& c : corners) c = {coordinate(random), coordinate(random), coordinate(random), 0};
+        std::vector<TPixelPoint> want(corners.size()), got(corners.size());
+        StepByStep(view, corners, want);
+        CornersToPixels(view, corners.data(), static_cast<int>(corners.size()), got.data());
+        for (std::size_t k = 0; k < corners.size(); ++k) {
+            EXPECT_EQ(got[k].x, want[k].x);
+            EXPECT_EQ(got[k].y, want[k].y);
+        }
+    }
+}
+
+// A fault arises where the steps one by one raise it: all corners are
+// projected before any is mapped to a pixel.
+TEST(CornersToPixels, FaultsInTheOrderOfTheSteps) {
+    const TDraw3D view = DefaultView();
+    const TVector& eye = view.Eye;
+    const TVector& n = view.PlaneNormal;
+    // Just off the plane through the eye parallel to the picture plane: its
+    // image is finite but beyond the 32-bit pixel range.
+    TVector side;
+    VecCross(view, n, TVector{0, 0, 1, 0}, side);
+    const double scale = 1 / VecLength(view, side);
+    const TVector far{eye.x + side.x * scale + 1e-12 * n.x, eye.y + side.y * scale + 1e-12 * n.y,
+                      eye.z + side.z * scale + 1e-12 * n.z, 0};
+    const TVector near{1, 2, 3, 0};
+    // Far out along the picture plane's normal, in every coordinate: the
+    // distance along the normal leaves the double range.
+    const TVector huge{std::copysign(1.7e308, n.x), std::copysign(1.7e308, n.y),
+                       std::copysign(1.7e308, n.z), 0};
+    const struct Case {
+        std::vector<TVector> corners;
+        FaultKind fault;
+    } cases[] = {
+        {{far}, FaultKind::InvalidOperation},
+        {{near, far, eye}, FaultKind::DivisionByZero},
+        {{eye, far}, FaultKind::DivisionByZero},
+        {{near, huge}, FaultKind::Overflow},
+        {{far, huge}, FaultKind::Overflow},
+    };
+    for (const Case& c : cases) {
+        TPixelPoint pixels[kMostCorners];
+        EXPECT_TRUE(RaisesFault(
+            [&] { CornersToPixels(view, c.corners.data(), static_cast<int>(c.corners.size()), pixels); },
+            c.fault));
+    }
 }
 
 }  // namespace

@@ -117,9 +117,32 @@ void PlaneToScreen(const TDraw3D& View, TVector P, TScreenPoint& S) {
     S.v = Add(Add(Mul(View.AxisXv, P.x), Mul(View.AxisYv, P.y)), Mul(View.AxisZv, P.z));
 }
 
+namespace {
+
+// CornersToPixels for one corner, unchecked, inline: false when a step
+// leaves the double range or the pixel the 32-bit range.
+bool PixelUnchecked(const TDraw3D& View, const TVector& P, TPixelPoint& Pixel) {
+    TVector x;
+    if (!ProjectUnchecked(View, P, x)) return false;
+    const double u = View.AxisXu * x.x + View.AxisYu * x.y + View.AxisZu * x.z;
+    const double v = View.AxisXv * x.x + View.AxisYv * x.y + View.AxisZv * x.z;
+    const double column = View.ScaleX * u + View.ShiftX;
+    const double row = View.ShiftY - View.ScaleY * v;
+    // A non-finite u or v leaves column or row non-finite, which fails here.
+    if (!RoundsIntoInt32(column) || !RoundsIntoInt32(row)) return false;
+    Pixel = {RoundInRange(column), RoundInRange(row)};
+    return true;
+}
+
+}  // namespace
+
 void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
                      TPixelPoint* Pixels) {
     const int count = Count < kMostCorners ? Count : kMostCorners;
+    bool inRange = true;
+    for (int k = 0; k < count; ++k) inRange = PixelUnchecked(View, Corners[k], Pixels[k]) && inRange;
+    if (inRange) [[likely]] return;
+    // Again, step by step, each checked: raises the fault where it arises.
     TVector projected[kMostCorners];
     for (int k = 0; k < count; ++k) ProjectCentral(View, Corners[k], projected[k]);
     for (int k = 0; k < count; ++k) {
