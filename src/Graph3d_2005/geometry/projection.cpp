@@ -65,8 +65,10 @@ std::int32_t ToRow(const TDraw3D& View, double v) {
 namespace {
 
 // ProjectCentral's arithmetic unchecked, step for step; false, with X
-// untouched, when a result or the divisor is not finite.
-bool ProjectUnchecked(const TDraw3D& View, const TVector& P, TVector& X) {
+// untouched, when a result or the divisor is not finite. Always inline: a
+// call costs as much as the arithmetic.
+[[gnu::always_inline]] inline bool ProjectUnchecked(const TDraw3D& View, const TVector& P,
+                                                    TVector& X) {
     const TVector& E = View.Eye;
     const TVector& N = View.PlaneNormal;
     const double dx = P.x - E.x;
