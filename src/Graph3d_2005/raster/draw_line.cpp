@@ -1,5 +1,6 @@
 #include "Graph3d_2005/raster/draw_line.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -24,18 +25,23 @@ bool Inside(const TPicture& Picture, TPixelPoint P) {
 // never, or always, lets the minor coordinate move.
 void Walk(std::uint8_t* Pixel, std::ptrdiff_t Major, std::ptrdiff_t Minor, std::int32_t Steps,
           std::int32_t MinorRise, Colour c) {
-    std::int32_t e = 2 * MinorRise - Steps;
-    const std::int32_t moved = 2 * (MinorRise - Steps);
-    const std::int32_t stayed = 2 * MinorRise;
-    std::uint16_t blueGreen;
-    std::memcpy(&blueGreen, c.Bytes, 2);
+    // f is -e: the step moves the minor coordinate when f < 0, which its sign
+    // bit says without a branch (the pattern of moves along a line is beyond
+    // any branch predictor) and in few enough operations that each step
+    // waits little for the one before. |f| stays far from the int range.
+    std::int32_t f = Steps - 2 * MinorRise;
+    const std::int32_t stayed = -2 * MinorRise;
+    const std::int32_t extra = 2 * Steps;  // what a move adds to f besides stayed
+    // The first two bytes as one store, put together in a register (copied
+    // from the bytes, they would be read back through memory on every line).
+    const std::uint16_t blueGreen =
+        std::endian::native == std::endian::little
+            ? static_cast<std::uint16_t>(c.Bytes[0] | c.Bytes[1] << 8)
+            : static_cast<std::uint16_t>(c.Bytes[0] << 8 | c.Bytes[1]);
     for (std::int32_t k = 0; k < Steps; ++k) {
-        // All ones when e > 0, else 0, as arithmetic: the pattern of moves
-        // along a line is beyond any branch predictor. |e| stays far from
-        // the int range, so e - 1 cannot overflow.
-        const std::int32_t move = ~((e - 1) >> 31);
+        const std::int32_t move = f >> 31;  // all ones when f < 0, else 0
         Pixel += Major + (Minor & move);
-        e += stayed + ((moved - stayed) & move);
+        f = (f + stayed) + (extra & move);
         std::memcpy(Pixel, &blueGreen, 2);
         Pixel[2] = c.Bytes[2];
     }
