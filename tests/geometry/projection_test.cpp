@@ -189,7 +189,8 @@ TEST(CornersToPixels, GivesThePixelsOfTheStepsOneByOne) {
     std::uniform_real_distribution<double> coordinate(-40.0, 40.0);
     for (int group = 0; group < 200; ++group) {
         std::vector<TVector> corners(1 + group % kMostCorners);
-        for (TVector& c : corners) c = {coordinate(random), coordinate(random), coordinate(random), 0};
+        for (TVector& c : corners)
+            c = {coordinate(random), coordinate(random), coordinate(random), 0};
         std::vector<TPixelPoint> want(corners.size()), got(corners.size());
         StepByStep(view, corners, want);
         CornersToPixels(view, corners.data(), static_cast<int>(corners.size()), got.data());
@@ -230,9 +231,9 @@ TEST(CornersToPixels, FaultsInTheOrderOfTheSteps) {
     };
     for (const Case& c : cases) {
         TPixelPoint pixels[kMostCorners];
-        EXPECT_TRUE(RaisesFault(
-            [&] { CornersToPixels(view, c.corners.data(), static_cast<int>(c.corners.size()), pixels); },
-            c.fault));
+        const int count = static_cast<int>(c.corners.size());
+        EXPECT_TRUE(
+            RaisesFault([&] { CornersToPixels(view, c.corners.data(), count, pixels); }, c.fault));
     }
 }
 

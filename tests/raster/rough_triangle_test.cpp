@@ -325,7 +325,8 @@ TEST(FillRoughTriangle, MatchesThePixelByPixelFill) {
     };
     for (const Case& c : cases) {
         for (std::uint8_t dispersion : {0, 1}) {
-            SCOPED_TRACE(::testing::Message() << c.Width << "x" << c.Height << " " << int(dispersion));
+            SCOPED_TRACE(::testing::Message()
+                         << c.Width << "x" << c.Height << " " << int(dispersion));
             TDraw3D view = WhiteView(c.Width, c.Height);
             ClearCanvas(view, 40, 30, 20);
             SetPixel(view.Picture, c.T.C.x, (c.T.A.y + c.T.C.y) / 2, kMarker);

@@ -47,7 +47,9 @@ std::uint8_t Shade(double l, std::uint8_t base) {
     return cosine;
 }
 
-bool Finite(const TVector& V) { return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z); }
+bool Finite(const TVector& V) {
+    return std::isfinite(V.x) && std::isfinite(V.y) && std::isfinite(V.z);
+}
 
 // The two cosines of ShadePatch without a check per step: the same
 // operations in the same order, so the same values. False when any step

@@ -142,7 +142,8 @@ void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
                      TPixelPoint* Pixels) {
     const int count = Count < kMostCorners ? Count : kMostCorners;
     bool inRange = true;
-    for (int k = 0; k < count; ++k) inRange = PixelUnchecked(View, Corners[k], Pixels[k]) && inRange;
+    for (int k = 0; k < count; ++k)
+        inRange = PixelUnchecked(View, Corners[k], Pixels[k]) && inRange;
     if (inRange) [[likely]] return;
     // Again, step by step, each checked: raises the fault where it arises.
     TVector projected[kMostCorners];

@@ -67,7 +67,8 @@ void DrawLine(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red, std
     // Steep lines (|dy| > dx, straight ones up or down among them) take one
     // row per step, the others one column per step.
     const std::int32_t rise = dy < 0 ? -dy : dy;
-    const std::ptrdiff_t row = (dy < 0 ? -1 : 1) * static_cast<std::ptrdiff_t>(picture.BytesPerLine());
+    const std::ptrdiff_t row =
+        (dy < 0 ? -1 : 1) * static_cast<std::ptrdiff_t>(picture.BytesPerLine());
     constexpr std::ptrdiff_t kColumn = 3;
     const bool steep = rise > dx;
     Walk(first, steep ? row : kColumn, steep ? kColumn : row, steep ? rise : dx,

@@ -336,7 +336,8 @@ public:
     // than kSpan below the first; the caller checks that they fit.
     void Add(std::uint8_t* Row, std::int32_t Left, std::int32_t Right) {
         if (count_ == 0) base_ = Row;
-        const auto first = static_cast<std::uint32_t>(Row - base_) + 3u * static_cast<std::uint32_t>(Left);
+        const auto first =
+            static_cast<std::uint32_t>(Row - base_) + 3u * static_cast<std::uint32_t>(Left);
         const std::int32_t pixels = Right - Left + 1;
         // Eight offsets at a time whatever the row holds; the next row's
         // overwrite the extra ones.
