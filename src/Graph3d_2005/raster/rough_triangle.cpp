@@ -234,6 +234,21 @@ void PaintRow(std::uint8_t* Row, std::int32_t Left, std::int32_t Right, const Pi
     }
 }
 
+// Each row of the box painted from its first marker to its last, whatever
+// made them markers, top to bottom.
+template <bool Dispersion>
+void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint8_t Green,
+               std::uint8_t Blue, NoiseGenerator& Noise, std::uint8_t Amplitude) {
+    const PixelMaker maker(Red, Green, Blue);
+    const RowSearch search(Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
+    for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
+        std::uint8_t* row = Picture.ScanLine(y);
+        const RowEnds ends = search.Find(row);
+        if (ends.Left < 0) continue;
+        PaintRow<Dispersion>(row, ends.Left, ends.Right, maker, Noise, Amplitude);
+    }
+}
+
 #if defined(__SSE2__)
 // Without dispersion, the bytes of two pixels at once: their six channel sums
 // in three packed additions, then the truncating conversion and the
@@ -261,61 +276,6 @@ private:
     __m128d blueGreen_, redBlue_, greenRed_;
 };
 
-// PaintRow<false> two pixels per step, which halves the packing and storing:
-// the same draws in the same order, the same bytes. The last one or two
-// pixels take the same steps whichever it is, so that a row's length decides
-// nothing but the number of whole pairs before them.
-void PaintRowInPairs(std::uint8_t* Row, std::int32_t Left, std::int32_t Right,
-                     const PairMaker& Pairs, NoiseGenerator& Noise, std::uint8_t Amplitude) {
-    const __m128d half = _mm_set1_pd(0.5);
-    const __m128d amplitude = _mm_set1_pd(Amplitude);
-    std::uint8_t* pixel = Row + 3 * static_cast<std::ptrdiff_t>(Left);
-    std::int32_t remaining = Right - Left + 1;
-    for (; remaining > 2; remaining -= 2, pixel += 6) {
-        const double first = Noise.Next();
-        const double second = Noise.Next();
-        const __m128d offsets =
-            _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(second, first)), amplitude);
-        // Eight bytes in one store; the last two are the next pixel's, which
-        // is written next.
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(pixel), Pairs.Make(offsets));
-    }
-    // One or two pixels left: both worked out from the next two numbers, but
-    // only as many numbers drawn as pixels painted. Without a second pixel,
-    // its bytes go to a scratch place instead.
-    const __m128d offsets =
-        _mm_mul_pd(_mm_sub_pd(half, _mm_set_pd(Noise.Ahead(2), Noise.Ahead(1))), amplitude);
-    Noise.Skip(static_cast<std::uint64_t>(remaining));
-    const __m128i bytes = Pairs.Make(offsets);
-    std::uint8_t scratch[3];
-    std::uint8_t* const second = remaining == 2 ? pixel + 3 : scratch;
-    const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
-    const auto high = static_cast<std::uint32_t>(_mm_extract_epi16(bytes, 2));
-    const auto firstBlueGreen = static_cast<std::uint16_t>(low);
-    const auto secondGreenRed = static_cast<std::uint16_t>(high);
-    std::memcpy(pixel, &firstBlueGreen, 2);
-    pixel[2] = static_cast<std::uint8_t>(low >> 16);
-    second[0] = static_cast<std::uint8_t>(low >> 24);
-    std::memcpy(second + 1, &secondGreenRed, 2);
-}
-#endif
-
-// Each row of the box painted from its first marker to its last, whatever
-// made them markers, top to bottom.
-template <bool Dispersion>
-void PaintRows(TPicture& Picture, const Box& Bounds, std::uint8_t Red, std::uint8_t Green,
-               std::uint8_t Blue, NoiseGenerator& Noise, std::uint8_t Amplitude) {
-    const PixelMaker maker(Red, Green, Blue);
-    const RowSearch search(Picture.BytesPerLine(), Bounds.Left, Bounds.Right);
-    for (std::int32_t y = Bounds.Top; y <= Bounds.Bottom; ++y) {
-        std::uint8_t* row = Picture.ScanLine(y);
-        const RowEnds ends = search.Find(row);
-        if (ends.Left < 0) continue;
-        PaintRow<Dispersion>(row, ends.Left, ends.Right, maker, Noise, Amplitude);
-    }
-}
-
-#if defined(__SSE2__)
 // The pixels of one or more rows, left to right and top to bottom, as byte
 // offsets from the first row's start, so that rows of a few pixels each are
 // painted by one loop over all of them: a row's length then decides nothing
@@ -328,12 +288,12 @@ public:
     static constexpr std::ptrdiff_t kSpan = std::ptrdiff_t{1} << 30;
 
     std::int32_t Count() const { return count_; }
-    bool Fits(std::int32_t Pixels) const { return Pixels <= kCapacity - count_; }
+    std::int32_t Room() const { return kCapacity - count_; }
     std::uint8_t* Base() const { return base_; }
     std::uint32_t operator[](std::int32_t k) const { return offsets_[k]; }
 
-    // Adds columns Left..Right of Row. Rows come top to bottom, each no more
-    // than kSpan below the first; the caller checks that they fit.
+    // Adds columns Left..Right of Row, no more than Room() of them. Rows come
+    // top to bottom, each no more than kSpan below the first.
     void Add(std::uint8_t* Row, std::int32_t Left, std::int32_t Right) {
         if (count_ == 0) base_ = Row;
         const auto first =
@@ -413,16 +373,20 @@ void PaintRows<false>(TPicture& Picture, const Box& Bounds, std::uint8_t Red, st
         std::uint8_t* row = Picture.ScanLine(y);
         const RowEnds ends = search.Find(row);
         if (ends.Left < 0) continue;
-        const std::int32_t pixels = ends.Right - ends.Left + 1;
-        if (!list.Fits(pixels) || (list.Count() > 0 && row - list.Base() > PixelList::kSpan)) {
+        if (ends.Right - ends.Left < list.Room() &&
+            (list.Count() == 0 || row - list.Base() <= PixelList::kSpan)) [[likely]] {
+            list.Add(row, ends.Left, ends.Right);
+            continue;
+        }
+        // The list so far is painted first; a row longer than a whole list
+        // goes on in the next one.
+        for (std::int32_t left = ends.Left; left <= ends.Right;) {
             if (list.Count() > 0) Noise = PaintList(list, pairs, Noise, Amplitude);
             list.Clear();
-            if (!list.Fits(pixels)) {  // a row longer than a whole list
-                PaintRowInPairs(row, ends.Left, ends.Right, pairs, Noise, Amplitude);
-                continue;
-            }
+            const std::int32_t right = std::min(ends.Right, left + PixelList::kCapacity - 1);
+            list.Add(row, left, right);
+            left = right + 1;
         }
-        list.Add(row, ends.Left, ends.Right);
     }
     if (list.Count() > 0) Noise = PaintList(list, pairs, Noise, Amplitude);
 }
