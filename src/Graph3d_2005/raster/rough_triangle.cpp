@@ -114,29 +114,37 @@ struct RowEnds {
 // The ends of the rows of one bounding box, columns From..To: the first and
 // last marker pixels of a row, Left -1 when there is none. Every row of a box
 // is searched over the same columns, so what a search needs besides the row
-// is worked out once, and a box of up to 21 columns takes one read per row.
+// is worked out once, and a box of up to 21 columns takes one read per row,
+// one of up to 42 two.
 class RowSearch {
 public:
     RowSearch([[maybe_unused]] std::int32_t BytesPerLine, std::int32_t From, std::int32_t To)
         : bytesPerLine_(BytesPerLine), from_(From), to_(To) {
 #if defined(__SSE2__)
-        narrow_ = BytesPerLine >= 64 && To - From < kReadPixels;
-        if (narrow_) {
-            at_ = std::min(3 * From, BytesPerLine - 64);
-            starts_ = PixelStarts(at_, From, To);
+        if (BytesPerLine < 64 || To - From >= 2 * kReadPixels) return;
+        // Read k holds columns From + 21k .. at most From + 21k + 20.
+        for (std::int32_t first = From; first <= To && reads_ < 2; first += kReadPixels) {
+            const std::int32_t last = std::min(first + kReadPixels - 1, To);
+            at_[reads_] = std::min(3 * first, BytesPerLine - 64);
+            starts_[reads_] = PixelStarts(at_[reads_], first, last);
+            ++reads_;
         }
 #endif
     }
 
     RowEnds Find(const std::uint8_t* Row) const {
 #if defined(__SSE2__)
-        if (narrow_) {
-            const std::uint64_t found = MarkerBytes(Row + at_) & starts_;
+        if (reads_ == 1) {
+            const std::uint64_t found = MarkerBytes(Row + at_[0]) & starts_[0];
             if (found == 0) return {-1, -1};
-            // Unsigned, so the divisions by 3 are a multiplication each.
-            const auto first = static_cast<std::uint32_t>(at_ + std::countr_zero(found));
-            const auto last = static_cast<std::uint32_t>(at_ + std::bit_width(found) - 1);
-            return {static_cast<std::int32_t>(first / 3), static_cast<std::int32_t>(last / 3)};
+            return {First(at_[0], found), Last(at_[0], found)};
+        }
+        if (reads_ == 2) {
+            const std::uint64_t left = MarkerBytes(Row + at_[0]) & starts_[0];
+            const std::uint64_t right = MarkerBytes(Row + at_[1]) & starts_[1];
+            if ((left | right) == 0) return {-1, -1};
+            return {left != 0 ? First(at_[0], left) : First(at_[1], right),
+                    right != 0 ? Last(at_[1], right) : Last(at_[0], left)};
         }
 #endif
         const std::int32_t left = FirstMarker(Row, bytesPerLine_, from_, to_);
@@ -146,9 +154,20 @@ public:
 
 private:
 #if defined(__SSE2__)
-    bool narrow_ = false;
-    std::int32_t at_ = 0;           // the byte each row is read from
-    std::uint64_t starts_ = 0;      // bit 3p - at_ for each column p of the box
+    // The column of the lowest and of the highest pixel found in a read at
+    // byte At. Unsigned, so each division by 3 is a multiplication.
+    static std::int32_t First(std::int32_t At, std::uint64_t Found) {
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(At + std::countr_zero(Found)) / 3);
+    }
+    static std::int32_t Last(std::int32_t At, std::uint64_t Found) {
+        return static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(At + std::bit_width(Found) - 1) / 3);
+    }
+
+    std::int32_t reads_ = 0;        // 0: the box is searched a run of pixels at a time
+    std::int32_t at_[2] = {};       // the byte each read starts at
+    std::uint64_t starts_[2] = {};  // bit 3p - at_ for each column p of the read
 #endif
     std::int32_t bytesPerLine_, from_, to_;
 };
