@@ -30,7 +30,7 @@ std::uint8_t Shade(double l, std::uint8_t base) {
 
 // VecCos's arithmetic unchecked, step for step, early returns included;
 // Finite is cleared when a step the checked one takes gives no finite value.
-// A, B are finite. Always inline: a call costs as much as the arithmetic.
+// Always inline: a call costs as much as the arithmetic.
 [[gnu::always_inline]] inline double CosUnchecked(const TVector& A, const TVector& B,
                                                   bool& Finite) {
     constexpr double kShortest = 1e-25;  // as VecCos
