@@ -3,11 +3,11 @@
 
 #include <cstdio>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "ControlPanel/run/rendering_run.h"
+#include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
@@ -44,48 +44,14 @@ int Evaluate(const EvalOptions& options) {
     return 0;
 }
 
-nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-nlohmann::json Report(const TDraw3D& view, const RunOutcome& outcome, const std::string& y2) {
-    return {
-        {"patches", outcome.PatchCount},
-        {"repaints", outcome.Repaints},
-        {"y2", y2},
-        {"error", outcome.ErrorText.empty() ? nlohmann::json(nullptr) : nlohmann::json(outcome.ErrorText)},
-        {"r_step", view.RStep},
-        {"s_step", view.SStep},
-        {"eye", Vector(view.Eye)},
-        {"plane_normal", Vector(view.PlaneNormal)},
-        {"light_dir", Vector(view.LightDir)},
-        {"axis",
-         {{"xu", view.AxisXu}, {"xv", view.AxisXv}, {"yu", view.AxisYu},
-          {"yv", view.AxisYv}, {"zu", view.AxisZu}, {"zv", view.AxisZv}}},
-        {"scale_x", view.ScaleX},
-        {"scale_y", view.ScaleY},
-        {"shift_x", view.ShiftX},
-        {"shift_y", view.ShiftY},
-    };
-}
-
 int Render(RenderOptions options) {
     TDraw3D view;
     SetCanvasSize(view, kPictureSize, kPictureSize);
-    if (!options.HasY2) {
-        // What the panel shows once the focus has left the window fields; on a
-        // fault it keeps its text, as the panel does.
-        try {
-            options.Panel.EditY2 = SetY2(view, options.Panel.EditX1, options.Panel.EditX2,
-                                         options.Panel.EditY1, kPictureSize, kPictureSize);
-        } catch (const FloatingPointFault&) {
-        }
-    }
+    // Without --y2, what the panel shows once the focus has left the window
+    // fields.
+    if (!options.HasY2) options.Panel.EditY2 = ShownY2(options.Panel, kPictureSize, kPictureSize);
     const RunOutcome outcome = RenderingRun(view, options.Panel);
-    // The Y2 text is echoed as typed: bytes that are not UTF-8 are replaced
-    // rather than thrown on.
-    if (options.Json)
-        std::cout << Report(view, outcome, options.Panel.EditY2)
-                         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-                  << '\n';
+    if (options.Json) std::cout << RunReportText(view, outcome, options.Panel.EditY2) << '\n';
     int status = 0;
     if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
     if (!options.OutputPath.empty()) {

@@ -19,4 +19,13 @@ std::string SetY2(TDraw3D& View, std::string_view EditX1, std::string_view EditX
     return FormatFixed2(View.Y2);
 }
 
+std::string ShownY2(const PanelTexts& Panel, int ClientWidth, int ClientHeight) {
+    TDraw3D scratch;
+    try {
+        return SetY2(scratch, Panel.EditX1, Panel.EditX2, Panel.EditY1, ClientWidth, ClientHeight);
+    } catch (const FloatingPointFault&) {
+        return Panel.EditY2;
+    }
+}
+
 }  // namespace velmora

@@ -1,0 +1,38 @@
+#include "ControlPanel/run/run_report.h"
+
+namespace velmora {
+
+namespace {
+
+nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+}  // namespace
+
+nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {
+    return {
+        {"patches", Outcome.PatchCount},
+        {"repaints", Outcome.Repaints},
+        {"y2", Y2Text},
+        {"error", Outcome.ErrorText.empty() ? nlohmann::json(nullptr)
+                                            : nlohmann::json(Outcome.ErrorText)},
+        {"r_step", View.RStep},
+        {"s_step", View.SStep},
+        {"eye", Vector(View.Eye)},
+        {"plane_normal", Vector(View.PlaneNormal)},
+        {"light_dir", Vector(View.LightDir)},
+        {"axis",
+         {{"xu", View.AxisXu}, {"xv", View.AxisXv}, {"yu", View.AxisYu},
+          {"yv", View.AxisYv}, {"zu", View.AxisZu}, {"zv", View.AxisZv}}},
+        {"scale_x", View.ScaleX},
+        {"scale_y", View.ScaleY},
+        {"shift_x", View.ShiftX},
+        {"shift_y", View.ShiftY},
+    };
+}
+
+std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {
+    return RunReport(View, Outcome, Y2Text)
+        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace velmora
