@@ -19,8 +19,6 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "Graph3d_2005/numbers/real48.h"
-#include "Graph3d_2005/numbers/text_to_number.h"
 #include "desktop_test_support.h"
 
 using namespace velmora;
@@ -330,7 +328,9 @@ private slots:
         QCOMPARE(Edit("EditY2")->text(), QString("3.33"));
         // The run read Y2 back from EditY2's new text, not from the stale "7"
         // nor from the unrounded 3.333.
-        QCOMPARE(View()->View().Y2, NarrowToReal48(TextToNumber("3.33")));
+        // Exactly 3.33 narrowed to 40 significant bits (QCOMPARE on doubles
+        // would forgive the narrowing).
+        QVERIFY(View()->View().Y2 == 0x1.aa3d70a3d8p+1);
         QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 0);
     }
 

@@ -30,6 +30,9 @@ Result Evaluate(const std::string& formula, double r = 0, double s = 0) {
     return result;
 }
 
+// The double just above the evaluator's threshold of 1e-15.
+const double kAboveEpsilon = std::nextafter(1e-15, 1.0);
+
 std::string FaultOf(const std::string& formula, double r = 0) {
     try {
         Result result = Evaluate(formula, r);
@@ -49,6 +52,11 @@ TEST(EvaluateProgram, Values) {
         {"r-s", 5, 3, 2},
         {"8/2/2", 0, 0, 2},
         {"2^3^2", 0, 0, 64},
+        // * and / take a stacked ^ first: 2^3*2 is 16, not 2^6.
+        {"2^3*2", 0, 0, 16},
+        {"2^3/2", 0, 0, 4},
+        {"2*2^3", 0, 0, 16},
+        {"-2^2*3", 0, 0, -12},
         {"-2^2", 0, 0, -4},
         {"-X+3", 0, 0, 3},
         {"2^3", 0, 0, 8},
@@ -84,12 +92,35 @@ TEST(EvaluateProgram, Values) {
         {"(-1)^2000000001", 0, 0, -1},
         {"0.5^2000000000", 0, 0, 0},
         {"PI", 0, 0, 3.141592653589793},
+        // Exactly at the thresholds of 1e-15: a divisor of that size still
+        // divides; a logarithm or a real power needs a little more.
+        {"1/R", 1e-15, 0, 1 / 1e-15},
+        {"1/R", -1e-15, 0, 1 / -1e-15},
+        {"LN(R)", kAboveEpsilon, 0, std::log(kAboveEpsilon)},
+        {"R^0.5", kAboveEpsilon, 0, std::exp(0.5 * std::log(kAboveEpsilon))},
     };
     for (const Case& c : cases) {
         Result result = Evaluate(c.formula, c.r, c.s);
         EXPECT_EQ(result.error, "") << c.formula;
         EXPECT_EQ(result.value, c.expected) << c.formula;
     }
+}
+
+// The tangent is undefined where |cos| <= 1e-15. Next to pi/2 the cosine of
+// neighbouring doubles moves by about 2e-16, so the pair of doubles whose
+// cosines straddle the threshold pins it to within one step.
+TEST(EvaluateProgram, TangentThresholdLiesBetweenNeighbouringDoubles) {
+    double inside = 1.5707963267948966;  // cos is about 6e-17
+    ASSERT_LE(std::fabs(std::cos(inside)), 1e-15);
+    double outside = inside;
+    while (std::fabs(std::cos(outside)) <= 1e-15) {
+        inside = outside;
+        outside = std::nextafter(outside, 0.0);
+    }
+    EXPECT_EQ(Evaluate("TAN(R)", inside).error, "Nedefinovaný tangens");
+    const Result defined = Evaluate("TAN(R)", outside);
+    EXPECT_EQ(defined.error, "");
+    EXPECT_EQ(defined.value, std::sin(outside) / std::cos(outside));
 }
 
 TEST(EvaluateProgram, ArccosSubtractsFromAnExtendedHalfPi) {
@@ -111,6 +142,10 @@ TEST(EvaluateProgram, DomainErrors) {
         {"R^0.5", 1e-15, "Nepřípustný základ reálné mocniny"},
         {"LN(0)", 0, "Nepřípustný argument logaritmu"},
         {"LN(R)", 1e-15, "Nepřípustný argument logaritmu"},
+        {"LN(R)", -1e-15, "Nepřípustný argument logaritmu"},
+        {"R^0.5", -1e-15, "Nepřípustný základ reálné mocniny"},
+        {"1/R", std::nextafter(1e-15, 0.0), "Dělení nulou"},
+        {"1/R", std::nextafter(-1e-15, 0.0), "Dělení nulou"},
         {"LN(R)", -1, "Nepřípustný argument logaritmu"},
         {"TAN(PI/2)", 0, "Nedefinovaný tangens"},
         {"SQRT(-1)", 0, "Záporný argument odmocniny"},

@@ -344,5 +344,44 @@ TEST(FillRoughTriangle, MatchesThePixelByPixelFill) {
     }
 }
 
+// Boxes of every width from 1 to 70 columns, at the left edge, inside and
+// at the right edge of the picture, in triangles that point left, right, up
+// and down and in one-row ones, so that a row's only marker can sit in the
+// first or the last column of its box: the fill matches the pixel-by-pixel
+// one and leaves no marker. Pictures of 500 columns are searched many bytes
+// at a time, pictures of 20 (60 bytes a row) one pixel at a time.
+TEST(FillRoughTriangle, EveryBoxWidthIsSearchedToItsLastColumn) {
+    for (const int pictureWidth : {500, 20}) {
+        for (int w = 1; w <= std::min(70, pictureWidth); ++w) {
+            const int right = w - 1, h = 6;
+            const Triangle shapes[] = {
+                {{0, 0}, {right, h}, {0, 2 * h}},          // points right
+                {{right, 0}, {0, h}, {right, 2 * h}},      // points left
+                {{right, 0}, {0, 2 * h}, {right, 2 * h}},  // top row: last column only
+                {{0, 0}, {right, 2 * h}, {0, 2 * h}},      // top row: first column only
+                {{0, 0}, {right, 0}, {right / 2, 0}},      // one row
+            };
+            for (const int left : {0, 1, 7, pictureWidth / 2, pictureWidth - w}) {
+                if (left + w > pictureWidth) continue;
+                for (const Triangle& shape : shapes) {
+                    const Triangle t{{shape.A.x + left, shape.A.y + 1},
+                                     {shape.B.x + left, shape.B.y + 1},
+                                     {shape.C.x + left, shape.C.y + 1}};
+                    SCOPED_TRACE(::testing::Message() << "picture " << pictureWidth << ", box "
+                                                      << w << " wide from column " << left
+                                                      << ", shape " << &shape - shapes);
+                    TDraw3D view = WhiteView(pictureWidth, 2 * h + 3);
+                    TDraw3D reference = view;
+                    NoiseGenerator generator = Noise();
+                    ReferenceFill(reference, generator, t, {10, 20, 30}, 0, 0);
+                    Fill(view, t, {10, 20, 30});
+                    ASSERT_TRUE(PixelsWhere(view.Picture, [](Rgb c) { return c == kMarker; }).empty());
+                    ASSERT_EQ(PixelsNotWhite(view.Picture), PixelsNotWhite(reference.Picture));
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -71,6 +71,9 @@ TEST_F(RenderingRunTest, GridCounts) {
         {"6.28", "0", "3.14", "6.28", 21, 1},  // R1 > R2: one column
         {"0", "80", "20", "0", 81, 1},       // S1 > S2: one patch per column
         {"1", "0", "1", "0", 1, 1},
+        // A grid step one unit in the last place too large (the product
+        // rounded in double, not extended precision) loses the last row here.
+        {"0", "6.28", "-5", "2", 1680, 17},
     };
     for (const Case& c : cases) {
         panel.EditR1 = c.r1;
@@ -82,6 +85,52 @@ TEST_F(RenderingRunTest, GridCounts) {
         EXPECT_EQ(outcome.PatchCount, c.patches) << c.r1 << ".." << c.r2 << ", " << c.s1 << ".." << c.s2;
         EXPECT_EQ(outcome.Repaints, c.repaints);
     }
+}
+
+// The steps are (R2 - R1) * 0.0125 and (S2 - S1) * 0.05 in extended
+// precision, rounded to a double once; in double arithmetic each would come
+// out one unit in the last place larger.
+TEST(SetUpRun, GridStepsAreExtendedProductsRoundedOnce) {
+    struct Case {
+        const char *s1, *s2;
+        double rStep, sStep;
+    } cases[] = {
+        {"3.14", "6.28", 0x1.4189374bc6666p-4, 0x1.4189374bc6666p-3},
+        {"-5", "2", 0x1.4189374bc6666p-4, 0x1.6666666666666p-2},
+    };
+    for (const Case& c : cases) {
+        TDraw3D view;
+        SetCanvasSize(view, 500, 500);
+        PanelTexts panel;
+        panel.EditS1 = c.s1;
+        panel.EditS2 = c.s2;
+        RunLocals run;
+        ReadPanel(view, panel, run);
+        SetUpRun(view, run);
+        EXPECT_EQ(view.RStep, c.rStep) << c.s1;
+        EXPECT_EQ(view.SStep, c.sStep) << c.s1;
+    }
+}
+
+// The depth is summed in extended precision: for the default eye and a
+// corner at the origin it is exactly 225 (in double, 224.99999999999997).
+// The cone's apex is P0 of the first column's 21 patches.
+TEST_F(RenderingRunTest, DepthOfACornerAtTheOriginIsExactlyTheSquaredDistance) {
+    panel.EditRovX = "r*cos(s)";
+    panel.EditRovY = "r*sin(s)";
+    panel.EditRovZ = "r";
+    panel.EditR2 = "4";
+    panel.EditS1 = "0";
+    const RunOutcome outcome = Run();
+    ASSERT_EQ(outcome.status, Status::Finished);
+    int apexes = 0;
+    for (int i = 0; i < outcome.PatchCount; ++i) {
+        const TPatch& p = PatchStore[i];
+        if (p.P0.x != 0 || p.P0.y != 0 || p.P0.z != 0) continue;
+        ++apexes;
+        EXPECT_EQ(p.Depth, 225.0);
+    }
+    EXPECT_EQ(apexes, 21);
 }
 
 TEST_F(RenderingRunTest, OneColumnForR1AboveR2SpansDownwards) {
@@ -118,8 +167,8 @@ TEST(ReadPanel, NarrowsTheLimitsAndReadsY2FromItsText) {
     RunLocals run;
     ReadPanel(view, panel, run);
     EXPECT_NE(view.R2, 6.28);  // 6.28 has no exact 6-byte form
-    EXPECT_NEAR(view.R2, 6.28, 1e-11);
-    EXPECT_NEAR(view.Y2, 0.67, 1e-11);
+    EXPECT_EQ(view.R2, 0x1.91eb851eb8p+2);  // 6.28 to 40 significant bits
+    EXPECT_EQ(view.Y2, 0x1.570a3d70a4p-1);  // 0.67 likewise
     EXPECT_EQ(run.Alfa, 30);
     EXPECT_EQ(run.Beta, 25);
     EXPECT_EQ(view.Dist, 15);
