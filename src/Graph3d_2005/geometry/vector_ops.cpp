@@ -1,40 +1,48 @@
 #include "Graph3d_2005/geometry/vector_ops.h"
 
-#include "Graph3d_2005/geometry/checked_arith.h"
+#include "Graph3d_2005/fast_paths.h"
+#include "Graph3d_2005/geometry/vector_math.h"
 
 namespace velmora {
 
-using checked::Add;
-using checked::Mul;
-using checked::Sub;
-
 void VecSub(const TDraw3D&, TVector P, TVector Q, TVector& R) {
-    R.x = Sub(Q.x, P.x);
-    R.y = Sub(Q.y, P.y);
-    R.z = Sub(Q.z, P.z);
+    CheckedArith checked;
+    SubWith(checked, P, Q, R);
 }
 
 double VecDot(const TDraw3D&, const TVector& P, const TVector& Q) {
-    return Add(Add(Mul(P.x, Q.x), Mul(P.y, Q.y)), Mul(P.z, Q.z));
+    CheckedArith checked;
+    return DotWith(checked, P, Q);
 }
 
 void VecCross(const TDraw3D&, TVector P, TVector Q, TVector& R) {
-    R.x = Sub(Mul(P.y, Q.z), Mul(Q.y, P.z));
-    R.y = Sub(Mul(Q.x, P.z), Mul(P.x, Q.z));
-    R.z = Sub(Mul(P.x, Q.y), Mul(Q.x, P.y));
+    CheckedArith checked;
+    CrossWith(checked, P, Q, R);
 }
 
-double VecLength(const TDraw3D& View, const TVector& P) { return CheckedSqrt(VecDot(View, P, P)); }
+double VecLength(const TDraw3D&, const TVector& P) {
+    CheckedArith checked;
+    return LengthWith(checked, P);
+}
 
-double VecCos(const TDraw3D& View, const TVector& P, const TVector& Q) {
-    // Below this length a direction means nothing (a degenerate patch):
-    // call the angle a right one instead of dividing by almost nothing.
-    constexpr double kShortest = 1e-25;
-    const double lengthP = VecLength(View, P);
-    if (lengthP < kShortest) return 0.0;
-    const double lengthQ = VecLength(View, Q);
-    if (lengthQ < kShortest) return 0.0;
-    return CheckedDiv(CheckedDiv(VecDot(View, P, Q), lengthP), lengthQ);
+double VecCos(const TDraw3D&, const TVector& P, const TVector& Q) {
+    CheckedArith checked;
+    return CosWith(checked, P, Q);
+}
+
+TPatchCosines PatchCosines(const TDraw3D& View, const TVector& P0, const TVector& P1,
+                           const TVector& P2) {
+    if constexpr (fast::kPlainFirst) {
+        // Plain first; only when a value left the double range again,
+        // checked, to raise the fault where it arises.
+        PlainArith plain;
+        const TPatchCosines cosines = PatchCosinesWith(plain, View.Eye, View.LightDir, P0, P1, P2);
+        plain.Watch(cosines.Eye);
+        plain.Watch(cosines.Light);
+        if (plain.Finite()) [[likely]] return cosines;
+    }
+    CheckedArith checked;
+    return PatchCosinesWith(checked, View.Eye, View.LightDir, P0, P1, P2);
 }
 
 }  // namespace velmora

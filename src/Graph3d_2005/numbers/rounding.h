@@ -19,6 +19,15 @@ inline std::int32_t RoundToInt32(double v) {
     return static_cast<std::int32_t>(r);
 }
 
+// True when v rounds (to nearest, ties to even) into the 32-bit range; false
+// for infinities and NaN too.
+inline bool RoundsIntoInt32(double v) { return v >= -2147483648.5 && v < 2147483647.5; }
+
+// RoundToInt32 for a v that RoundsIntoInt32, without the range test: one
+// conversion instruction in the current rounding mode, which is to nearest
+// (platform.h).
+inline std::int32_t RoundInRange(double v) { return static_cast<std::int32_t>(std::lrint(v)); }
+
 // Truncation toward zero.
 inline std::int32_t TruncToInt32(double v) {
     double t = std::trunc(v);

@@ -1,0 +1,28 @@
+#pragma once
+// The switches of the fast paths, one for each row of docs/fast-paths.md.
+// Each fast path gives exactly what its plain reference gives, and a test
+// compares the two. Setting a switch to false here runs the reference
+// instead; the CMake option VELMORA_FAST_PATHS=OFF turns them all off,
+// VELMORA_SIMD=OFF the ones that use SSE2.
+
+#include "Graph3d_2005/platform.h"
+
+namespace velmora::fast {
+
+// Geometry and shading in plain arithmetic, redone checked only when a value
+// is not finite (arith_policy.h).
+inline constexpr bool kPlainFirst = VELMORA_FAST_PATHS != 0;
+
+// The second triangle of a patch reuses the pixels of its two shared corners.
+inline constexpr bool kSharedCorners = VELMORA_FAST_PATHS != 0;
+
+// Patches with distinct depths sorted by the bits of their depths.
+inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
+
+// Rows without dispersion painted two pixels per step from lists of offsets.
+inline constexpr bool kPairPainter = VELMORA_SIMD != 0;
+
+// (The wide row search of raster/row_search.h is chosen there, as a whole
+// version, by VELMORA_SIMD.)
+
+}  // namespace velmora::fast
