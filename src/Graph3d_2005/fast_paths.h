@@ -16,6 +16,10 @@ inline constexpr bool kPlainFirst = VELMORA_FAST_PATHS != 0;
 // The second triangle of a patch reuses the pixels of its two shared corners.
 inline constexpr bool kSharedCorners = VELMORA_FAST_PATHS != 0;
 
+// The formula evaluator jumps from handler to handler through a table of
+// label addresses instead of going back to one switch.
+inline constexpr bool kThreadedDispatch = VELMORA_FAST_PATHS != 0;
+
 // Patches with distinct depths sorted by the bits of their depths.
 inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
 

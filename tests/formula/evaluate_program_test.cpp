@@ -243,6 +243,71 @@ TEST(EvaluateProgram, MissingOperandComesBeforeTheOperationsOwnTests) {
     }
 }
 
+// Every one of the 256 codes as an item: the language's codes give the value
+// of their operation, any other code "Chybný výraz" whether or not it finds
+// values to work on. Binary operators get 2 and 3, the others 0.5.
+TEST(EvaluateProgram, EveryCodeGivesItsValueOrAnError) {
+    enum Kind { Value, Unary, Binary };
+    struct Code {
+        std::uint8_t code;
+        Kind kind;
+        double expected;
+    };
+    const Code language[] = {
+        {op::Const, Value, 7},          {op::End, Value, 0},
+        {op::VarK, Value, 11},          {op::VarN, Value, 12},
+        {op::VarR, Value, 13},          {op::VarS, Value, 14},
+        {op::VarT, Value, 15},          {op::VarX, Value, 16},
+        {op::VarY, Value, 17},          {op::VarZ, Value, 18},
+        {op::Add, Binary, 5},           {op::Sub, Binary, -1},
+        {op::Mul, Binary, 6},           {op::Div, Binary, 2.0 / 3.0},
+        {op::Pow, Binary, 8},           {op::Neg, Unary, -0.5},
+        {op::Sin, Unary, std::sin(0.5)}, {op::Cos, Unary, std::cos(0.5)},
+        {op::Exp, Unary, std::exp(0.5)}, {op::Ln, Unary, std::log(0.5)},
+        {op::ArcTan, Unary, std::atan(0.5)}, {op::Tan, Unary, std::sin(0.5) / std::cos(0.5)},
+        {op::Sqr, Unary, 0.25},         {op::Sqrt, Unary, std::sqrt(0.5)},
+        {op::Abs, Unary, 0.5},          {op::ArcSin, Unary, std::atan(0.5 / std::sqrt(0.75))},
+        {op::ArcCos, Unary, static_cast<double>(1.5707963267948966192L - std::atan(0.5 / std::sqrt(0.75)))},
+        {op::Fa, Unary, 0},  // FA(0.5) is refused: checked as an error below
+    };
+    TDraw3D view;
+    view.VarK = 11, view.VarN = 12, view.VarR = 13, view.VarS = 14;
+    view.VarT = 15, view.VarX = 16, view.VarY = 17, view.VarZ = 18;
+    int known = 0;
+    for (int code = 0; code < 256; ++code) {
+        SCOPED_TRACE(code);
+        const auto c = static_cast<std::uint8_t>(code);
+        const Code* entry = nullptr;
+        for (const Code& l : language)
+            if (l.code == c) entry = &l;
+        TPostfixProgram program;
+        std::string error;
+        if (entry == nullptr || entry->kind != Value) {
+            program[0] = {op::Const, entry != nullptr && entry->kind == Binary ? 2.0 : 0.5};
+            program[1] = {op::Const, 3.0};
+            program[2] = {c, 0.0};
+            if (entry != nullptr && entry->kind == Unary) program[1] = {c, 0.0}, program[2] = {};
+        } else {
+            program[0] = {c, c == op::Const ? 7.0 : 0.0};
+        }
+        const double value = EvaluateProgram(view, program, error);
+        if (entry == nullptr) {
+            EXPECT_EQ(error, "Chybný výraz");
+            continue;
+        }
+        ++known;
+        if (c == op::Fa) {
+            EXPECT_EQ(error, "Nepřípustný argument faktoriálu");
+        } else if (c == op::End) {
+            EXPECT_EQ(error, "Chybný výraz");  // nothing left on the stack
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(value, entry->expected);
+        }
+    }
+    EXPECT_EQ(known, 28);
+}
+
 TEST(EvaluateProgram, CompilerErrorsPassThroughUnrun) {
     TDraw3D view;
     TPostfixProgram program;
@@ -293,6 +358,39 @@ TEST(WholePower, RepeatedMultiplication) {
     EXPECT_EQ(std::signbit(WholePower(2000000001, -1e-200)), true);
     EXPECT_EQ(std::signbit(WholePower(2000000000, -1e-200)), false);
     EXPECT_EQ(WholePower(2000000000, 4.9e-324), 0.0);
+}
+
+// The power stops early once the product stops moving; a plain loop of
+// every multiplication gives the same bits, the sign included.
+TEST(WholePower, EarlyFinishMatchesEveryStep) {
+    const double bases[] = {0.0, -0.0, 1.0, -1.0, 0.5, -0.5, 1.5, -1.0000001, 4.9e-324, -4.9e-324,
+                            1e-300, -1e-300, 0.9999999};
+    const std::int32_t exponents[] = {0, 1, 2, 3, 7, 64, 1000, 1001, 100000, 100001, -1, -2, -3};
+    for (double base : bases) {
+        for (std::int32_t e : exponents) {
+            double plain = 1.0;
+            bool overflow = false, divide = false;
+            for (std::int32_t k = 0; k < (e < 0 ? -e : e); ++k) {
+                plain *= base;
+                overflow = overflow || !std::isfinite(plain);
+            }
+            if (e < 0) {
+                divide = plain == 0.0;
+                plain = 1.0 / plain;
+                overflow = overflow || (!divide && !std::isfinite(plain));
+            }
+            SCOPED_TRACE(::testing::Message() << base << "^" << e);
+            try {
+                const double power = WholePower(e, base);
+                EXPECT_FALSE(overflow || divide);
+                EXPECT_EQ(std::signbit(power), std::signbit(plain));
+                EXPECT_EQ(power, plain);
+            } catch (const FloatingPointFault& fault) {
+                EXPECT_EQ(fault.kind(), divide ? FaultKind::DivisionByZero : FaultKind::Overflow);
+                EXPECT_TRUE(overflow || divide);
+            }
+        }
+    }
 }
 
 TEST(Factorial, ThirtyTwoBitProducts) {

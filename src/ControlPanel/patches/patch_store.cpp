@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Graph3d_2005/fast_paths.h"
+
 namespace velmora {
 
 TPatch PatchStore[kPatchStoreSize];
@@ -106,7 +108,7 @@ bool SortDistinctDepths(int L, int R) {
 }  // namespace
 
 void SortPatches(int L, int R) {
-    if (R - L + 1 >= kRadixFrom && SortDistinctDepths(L, R)) return;
+    if (fast::kRadixSort && R - L + 1 >= kRadixFrom && SortDistinctDepths(L, R)) return;
     PartitionExchangeSort(L, R);
 }
 

@@ -5,9 +5,14 @@
 #include <cstdlib>
 #include <limits>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/formula/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
+
+#if !defined(__GNUC__)
+#error "The evaluator takes the addresses of labels, an extension of GCC and Clang."
+#endif
 
 namespace velmora {
 
@@ -95,7 +100,9 @@ double WholePower(std::int32_t Exponent, double Base) {
         // at once instead of running up to 2^31 steps.
         const bool odd = (count - done - 1) % 2 == 1;
         if (next == 0.0) {
-            result = (Base < 0 && odd) ? -next : next;
+            // Each further step flips the sign of the zero when the base's
+            // sign bit is set, -0 included.
+            result = (std::signbit(Base) && odd) ? -next : next;
             break;
         }
         if (next == result) {
@@ -118,12 +125,40 @@ std::int32_t Factorial(std::int32_t n) {
     return static_cast<std::int32_t>(f);
 }
 
+// Every code of the language with its handler below; any other code is Bad.
+// X(Row, Code, Handler) is applied to each.
+#define VELMORA_HANDLERS(X, Row)                                                                 \
+    X(Row, op::Const, Const) X(Row, op::End, End) X(Row, op::VarK, VarK) X(Row, op::VarN, VarN)   \
+    X(Row, op::VarR, VarR) X(Row, op::VarS, VarS) X(Row, op::VarT, VarT) X(Row, op::VarX, VarX)   \
+    X(Row, op::VarY, VarY) X(Row, op::VarZ, VarZ) X(Row, op::Add, Add) X(Row, op::Sub, Sub)       \
+    X(Row, op::Mul, Mul) X(Row, op::Div, Div) X(Row, op::Pow, Pow) X(Row, op::Neg, Neg)           \
+    X(Row, op::Sin, Sin) X(Row, op::Cos, Cos) X(Row, op::Exp, Exp) X(Row, op::Ln, Ln)             \
+    X(Row, op::ArcTan, ArcTan) X(Row, op::Tan, Tan) X(Row, op::Sqr, Sqr) X(Row, op::Sqrt, Sqrt)   \
+    X(Row, op::Abs, Abs) X(Row, op::ArcSin, ArcSin) X(Row, op::ArcCos, ArcCos) X(Row, op::Fa, Fa)
+
+// Row N of the jump table: the address of code N's handler, or of Bad. Built
+// at compile time from the list above, so a row cannot stand against the
+// wrong code.
+#define VELMORA_IF_CODE(Row, Code, Handler) (Row) == (Code) ? &&Handler:
+#define VELMORA_ROW(N) (VELMORA_HANDLERS(VELMORA_IF_CODE, N) && Bad)
+#define VELMORA_ROWS4(N) VELMORA_ROW(N), VELMORA_ROW(N + 1), VELMORA_ROW(N + 2), VELMORA_ROW(N + 3)
+#define VELMORA_ROWS16(N) \
+    VELMORA_ROWS4(N), VELMORA_ROWS4(N + 4), VELMORA_ROWS4(N + 8), VELMORA_ROWS4(N + 12)
+#define VELMORA_ROWS64(N) \
+    VELMORA_ROWS16(N), VELMORA_ROWS16(N + 16), VELMORA_ROWS16(N + 32), VELMORA_ROWS16(N + 48)
+// The switch of the plain dispatch, from the same list.
+#define VELMORA_CASE(Row, Code, Handler) \
+    case Code:                           \
+        goto Handler;
+
 // Runs the items from the first up to the first end marker.
-// Each item's code picks its handler from a table of label addresses (GCC's
-// and Clang's labels as values), and every handler ends by jumping straight to
-// the next item's handler: one indirect jump per item, and one jump site per
-// handler, which the processor predicts far better than the single jump of a
-// switch. The checks and their order are those of the language.
+//
+// Dispatch (docs/fast-paths.md, "threaded dispatch"): each item's code picks
+// its handler from a table of label addresses (GCC's and Clang's labels as
+// values), and every handler ends by jumping straight to the next item's
+// handler, one jump site per handler. The plain reference instead goes back
+// to one switch after every item. The handlers, their checks and their
+// order are the same either way.
 //
 // The top of the stack is kept in `top`, the values below it in slots[2] ..
 // sp[-1]. The two slots below those hold a NaN, and so does `top` while the
@@ -132,40 +167,8 @@ std::int32_t Factorial(std::int32_t n) {
 // operand count looked at, before the fault the NaN would otherwise raise.
 // Each push stores the old top, so slots[1] takes the empty stack's NaN.
 double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
-    static const void* const kHandler[256] = {
-        /*   0 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*   8 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  16 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  24 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  32 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Const, &&End, &&Bad, &&Bad,
-        /*  40 */ &&Bad, &&Bad, &&Mul, &&Add, &&Bad, &&Sub, &&Bad, &&Div,
-        /*  48 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  56 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  64 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /*  72 */ &&Bad, &&Bad, &&Bad, &&VarK, &&Bad, &&Bad, &&VarN, &&Bad,
-        /*  80 */ &&Bad, &&Bad, &&VarR, &&VarS, &&VarT, &&Bad, &&Bad, &&Bad,
-        /*  88 */ &&VarX, &&VarY, &&VarZ, &&Bad, &&Bad, &&Bad, &&Pow, &&Bad,
-        /*  96 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 104 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 112 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 120 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 128 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 136 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 144 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 152 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 160 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 168 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 176 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 184 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 192 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Neg,
-        /* 200 */ &&Sin, &&Cos, &&Exp, &&Ln, &&ArcTan, &&Tan, &&Sqr, &&Sqrt,
-        /* 208 */ &&Abs, &&ArcSin, &&ArcCos, &&Fa, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 216 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 224 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 232 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 240 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-        /* 248 */ &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad, &&Bad,
-    };
+    static const void* const kHandler[256] = {VELMORA_ROWS64(0), VELMORA_ROWS64(64),
+                                              VELMORA_ROWS64(128), VELMORA_ROWS64(192)};
     if (!ErrorText.empty()) [[unlikely]] {
         if (ErrorText == msg::kBadExpression || ErrorText == msg::kBadNumber) return 0.0;
         ErrorText.clear();
@@ -182,7 +185,14 @@ double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std:
     double* const two = slots + 3;  // sp >= two: at least two values
     double top = kNoValue;
 
-#define VELMORA_NEXT() goto* kHandler[(++item)->Op]
+#define VELMORA_NEXT()                                     \
+    do {                                                   \
+        ++item;                                            \
+        if constexpr (fast::kThreadedDispatch)             \
+            goto* kHandler[item->Op];                      \
+        else                                               \
+            goto Dispatch;                                 \
+    } while (false)
 #define VELMORA_PUSH(value) \
     *sp++ = top;            \
     top = (value);          \
@@ -199,7 +209,13 @@ double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std:
     }                                                                   \
     VELMORA_NEXT()
 
-    goto* kHandler[item->Op];
+    if constexpr (fast::kThreadedDispatch) goto* kHandler[item->Op];
+Dispatch:
+    switch (item->Op) {
+        VELMORA_HANDLERS(VELMORA_CASE, 0)
+        default:
+            goto Bad;
+    }
 Const: VELMORA_PUSH(item->Value);
 VarR: VELMORA_PUSH(View.VarR);
 VarS: VELMORA_PUSH(View.VarS);
@@ -291,6 +307,13 @@ Fa:
 Bad:
     return Fail(ErrorText, msg::kWrongExpression);
 
+#undef VELMORA_CASE
+#undef VELMORA_ROWS64
+#undef VELMORA_ROWS16
+#undef VELMORA_ROWS4
+#undef VELMORA_ROW
+#undef VELMORA_IF_CODE
+#undef VELMORA_HANDLERS
 #undef VELMORA_BINARY_RESULT
 #undef VELMORA_NEEDS
 #undef VELMORA_PUSH

@@ -16,6 +16,15 @@ inline constexpr std::uint8_t Sub = '-';
 inline constexpr std::uint8_t Mul = '*';
 inline constexpr std::uint8_t Div = '/';
 inline constexpr std::uint8_t Pow = '^';
+// The variables are their own letters.
+inline constexpr std::uint8_t VarK = 'K';
+inline constexpr std::uint8_t VarN = 'N';
+inline constexpr std::uint8_t VarR = 'R';
+inline constexpr std::uint8_t VarS = 'S';
+inline constexpr std::uint8_t VarT = 'T';
+inline constexpr std::uint8_t VarX = 'X';
+inline constexpr std::uint8_t VarY = 'Y';
+inline constexpr std::uint8_t VarZ = 'Z';
 inline constexpr std::uint8_t Neg = 199;
 inline constexpr std::uint8_t Sin = 200;
 inline constexpr std::uint8_t Cos = 201;
