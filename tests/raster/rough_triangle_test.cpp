@@ -6,8 +6,10 @@
 #include <cmath>
 #include <random>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/raster/draw_line.h"
 #include "Graph3d_2005/raster/noise.h"
+#include "Graph3d_2005/raster/pixel_painter.h"
 #include "picture_helpers.h"
 
 namespace velmora {
@@ -380,6 +382,39 @@ TEST(FillRoughTriangle, EveryBoxWidthIsSearchedToItsLastColumn) {
                 }
             }
         }
+    }
+}
+
+// The pair painter against the pixel-by-pixel one it stands in for: random
+// boxes over random marker pixels (so rows end anywhere, some rows have none,
+// and lists fill across many rows), rows longer than a list, both kinds of
+// noise: the same bytes and the same draws.
+TEST(PixelPainters, PairsPaintWhatPixelByPixelPaints) {
+    if constexpr (!fast::kPairPainter) GTEST_SKIP() << "built without the pair painter";
+    std::mt19937 random(4);
+    for (int i = 0; i < 400; ++i) {
+        const int width = i % 50 == 0 ? 1300 : 90, height = 40;
+        std::uniform_int_distribution<int> column(0, width - 1), row(0, height - 1);
+        TDraw3D view = WhiteView(width, height);
+        for (int k = 0; k < (i % 7 == 0 ? 5000 : 300); ++k)
+            SetPixel(view.Picture, column(random), row(random), kMarker);
+        int left = column(random), right = column(random), top = row(random), bottom = row(random);
+        if (left > right) std::swap(left, right);
+        if (top > bottom) std::swap(top, bottom);
+        const TBox box{left, right, top, bottom};
+        const bool dispersion = i % 2 == 1;
+        const std::uint8_t amplitude = static_cast<std::uint8_t>(i * 37);
+        SCOPED_TRACE(::testing::Message() << "case " << i);
+        TDraw3D pairs = view;
+        NoiseGenerator byPixel = Noise(), byPairs = Noise();
+        if constexpr (fast::kPairPainter) {
+            PaintRowsPixelByPixel(view.Picture, box, {250, 128, 3}, byPixel, amplitude, dispersion);
+            PaintRowsInPairs(pairs.Picture, box, {250, 128, 3}, byPairs, amplitude, dispersion);
+        }
+        ASSERT_EQ(byPixel.Next(), byPairs.Next());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(PixelAt(view.Picture, x, y), PixelAt(pairs.Picture, x, y)) << x << ", " << y;
     }
 }
 
