@@ -20,6 +20,9 @@ inline constexpr bool kSharedCorners = VELMORA_FAST_PATHS != 0;
 // label addresses instead of going back to one switch.
 inline constexpr bool kThreadedDispatch = VELMORA_FAST_PATHS != 0;
 
+// A whole power stops multiplying once the product stops moving.
+inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
+
 // Patches with distinct depths sorted by the bits of their depths.
 inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
 

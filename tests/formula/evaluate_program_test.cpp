@@ -8,6 +8,7 @@
 
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/formula/functions.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
 namespace velmora {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "Graph3d_2005/fast_paths.h"
+#include "Graph3d_2005/formula/functions.h"
 #include "Graph3d_2005/formula/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
-#include "Graph3d_2005/numbers/rounding.h"
 
 #if !defined(__GNUC__)
 #error "The evaluator takes the addresses of labels, an extension of GCC and Clang."
@@ -18,62 +17,11 @@ namespace velmora {
 
 namespace {
 
-constexpr double kEpsilon = 1e-15;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr long double kHalfPiExtended = 1.5707963267948966192L;
-
-// Factorials above 12 continue in doubles; 171! is beyond the double range.
-constexpr std::int32_t kLargestFactorial = 170;
-
-double FactorialValue(std::int32_t n) {
-    if (n <= 12) return Factorial(n);
-    if (n > kLargestFactorial) RaiseFault(FaultKind::Overflow);
-    double f = Factorial(12);
-    for (std::int32_t k = 13; k <= n; ++k) f *= k;
-    return f;
-}
-
-double Power(double x, double y, std::string& error) {
-    std::int32_t whole = RoundToInt32(y);
-    if (static_cast<double>(whole) == y) return WholePower(whole, x);
-    if (x <= kEpsilon) {
-        error.assign(msg::kBadPowerBase);
-        return 0.0;
-    }
-    return Checked(std::exp(y * std::log(x)));
-}
-
 // Sets the message and gives the (undefined) result of a failed evaluation;
 // out of line, so that the evaluation loop stays small.
 [[gnu::cold, gnu::noinline]] double Fail(std::string& ErrorText, std::string_view text) {
     ErrorText.assign(text);
     return 0.0;
-}
-
-double Tangent(double x, std::string& error) {
-    const double c = std::cos(x);
-    if (std::fabs(c) <= kEpsilon) return Fail(error, msg::kUndefinedTangent);
-    return std::sin(x) / c;
-}
-
-double ArcSin(double x, std::string& error) {
-    if (std::fabs(x) > 1) return Fail(error, msg::kBadArcsin);
-    if (std::fabs(x) == 1) return x > 0 ? kHalfPi : -kHalfPi;
-    return std::atan(x / std::sqrt(1 - x * x));
-}
-
-double ArcCos(double x, std::string& error) {
-    if (std::fabs(x) > 1) return Fail(error, msg::kBadArccos);
-    if (x == 1) return 0.0;
-    if (x == -1) return kPi;
-    return static_cast<double>(kHalfPiExtended - std::atan(x / std::sqrt(1 - x * x)));
-}
-
-double FactorialOf(double x, std::string& error) {
-    if (x < 0) return Fail(error, msg::kBadFactorial);
-    const std::int32_t n = RoundToInt32(x);
-    if (static_cast<double>(n) != x) return Fail(error, msg::kBadFactorial);
-    return FactorialValue(n);
 }
 
 // A program whose last item is not the end marker (never one from the
@@ -89,41 +37,6 @@ double FactorialOf(double x, std::string& error) {
 }
 
 }  // namespace
-
-double WholePower(std::int32_t Exponent, double Base) {
-    const std::int64_t count = std::llabs(static_cast<std::int64_t>(Exponent));
-    double result = 1.0;
-    for (std::int64_t done = 0; done < count; ++done) {
-        const double next = Checked(result * Base);
-        // Once the product stops moving (0, +-1, or stuck among the smallest
-        // numbers) every further step repeats it, or flips its sign: finish
-        // at once instead of running up to 2^31 steps.
-        const bool odd = (count - done - 1) % 2 == 1;
-        if (next == 0.0) {
-            // Each further step flips the sign of the zero when the base's
-            // sign bit is set, -0 included.
-            result = (std::signbit(Base) && odd) ? -next : next;
-            break;
-        }
-        if (next == result) {
-            result = next;
-            break;
-        }
-        if (next == -result) {
-            result = odd ? -next : next;
-            break;
-        }
-        result = next;
-    }
-    if (Exponent < 0) result = CheckedDiv(1.0, result);
-    return result;
-}
-
-std::int32_t Factorial(std::int32_t n) {
-    std::uint32_t f = 1;
-    for (std::int32_t k = 2; k <= n; ++k) f *= static_cast<std::uint32_t>(k);
-    return static_cast<std::int32_t>(f);
-}
 
 // Every code of the language with its handler below; any other code is Bad.
 // X(Row, Code, Handler) is applied to each.
@@ -238,7 +151,7 @@ Div:
     VELMORA_BINARY_RESULT(*--sp / top);
 Pow:
     VELMORA_NEEDS(two);
-    top = Power(*--sp, top, ErrorText);
+    top = PowerOf(*--sp, top, ErrorText);
     if (!ErrorText.empty()) [[unlikely]] return 0.0;
     VELMORA_NEXT();
 
@@ -270,7 +183,7 @@ ArcTan:
     VELMORA_NEXT();
 Tan:
     VELMORA_NEEDS(one);
-    top = Tangent(top, ErrorText);
+    top = TangentOf(top, ErrorText);
     if (!ErrorText.empty()) return 0.0;
     VELMORA_NEXT();
 Sqr:
@@ -288,12 +201,12 @@ Abs:
     VELMORA_NEXT();
 ArcSin:
     VELMORA_NEEDS(one);
-    top = ArcSin(top, ErrorText);
+    top = ArcSinOf(top, ErrorText);
     if (!ErrorText.empty()) return 0.0;
     VELMORA_NEXT();
 ArcCos:
     VELMORA_NEEDS(one);
-    top = ArcCos(top, ErrorText);
+    top = ArcCosOf(top, ErrorText);
     if (!ErrorText.empty()) return 0.0;
     VELMORA_NEXT();
 Fa:

@@ -2,7 +2,6 @@
 // Third stage of the formula language: running a compiled program for the
 // current formula variables of the view state.
 
-#include <cstdint>
 #include <string>
 
 #include "Graph3d_2005/formula/postfix.h"
@@ -20,13 +19,5 @@ namespace velmora {
 // exponent or factorial argument beyond the 32-bit range raises "Invalid
 // floating point operation". The caller's program is never changed.
 double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText);
-
-// Base multiplied by itself |Exponent| times, each partial product a double;
-// 1 divided by that for a negative exponent. Exponent 0 gives 1.
-double WholePower(std::int32_t Exponent, double Base);
-
-// n! for n up to 12 (1 for n <= 1). Beyond 12 the product no longer fits in
-// 32 bits; the result is then its low 32 bits, as 32-bit arithmetic gives.
-std::int32_t Factorial(std::int32_t n);
 
 }  // namespace velmora
