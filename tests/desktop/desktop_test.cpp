@@ -219,6 +219,16 @@ private slots:
         QCOMPARE(check->layoutDirection(), Qt::RightToLeft);  // caption left of the box
     }
 
+    // The panel starts with the texts velmora-render takes when an option is
+    // left out: both come from the one table of fields.
+    void defaultsAreVelmoraRendersDefaults() {
+        QVERIFY(Panel_->Texts() == PanelTexts());
+        for (const ControlRow& row : Controls) {
+            const PanelField* field = FieldOfControl(row.Name);
+            if (field != nullptr) QCOMPARE(QString::fromUtf8(field->Default), QString(row.Text));
+        }
+    }
+
     void windowsAtStartUp() {
         QCOMPARE(Panel_->windowTitle(), QString("Lin. Perspective - Control Panel"));
         QCOMPARE(Panel_->frameGeometry().topLeft(), QPoint(40, 48));

@@ -1,7 +1,6 @@
 #include "options.h"
 
 #include <string_view>
-#include <utility>
 
 namespace velmora {
 
@@ -22,21 +21,13 @@ const char* const kUsage =
 
 namespace {
 
-// The panel field each value option fills.
+// The text a value option fills: a panel field (--x for EditRovX, ...), or
+// the output path.
 std::string* RenderField(RenderOptions& o, std::string_view name) {
-    PanelTexts& p = o.Panel;
-    const std::pair<std::string_view, std::string*> fields[] = {
-        {"--x", &p.EditRovX},         {"--y", &p.EditRovY},         {"--z", &p.EditRovZ},
-        {"--alfa", &p.EditAlfa},      {"--beta", &p.EditBeta},      {"--dist", &p.EditD},
-        {"--alfa-light", &p.EditAlfaLight}, {"--beta-light", &p.EditBetaLight},
-        {"--x1", &p.EditX1},          {"--x2", &p.EditX2},          {"--y1", &p.EditY1},
-        {"--y2", &p.EditY2},          {"--r1", &p.EditR1},          {"--r2", &p.EditR2},
-        {"--s1", &p.EditS1},          {"--s2", &p.EditS2},          {"--rough", &p.EditRough},
-        {"-o", &o.OutputPath},
-    };
-    for (const auto& [option, field] : fields)
-        if (option == name) return field;
-    return nullptr;
+    if (name == "-o") return &o.OutputPath;
+    if (!name.starts_with("--")) return nullptr;
+    const PanelField* field = FieldOfOption(name.substr(2));
+    return field != nullptr ? &(o.Panel.*field->Text) : nullptr;
 }
 
 std::string* EvalField(EvalOptions& o, std::string_view name) {
@@ -58,8 +49,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.mode = CommandLine::Mode::Help;
             return cl;
         }
-        if (name == "--disp" || name == "--json") {
-            (name == "--disp" ? cl.render.Panel.CheckDisp : cl.render.Json) = true;
+        const bool disp = name.starts_with("--") && name.substr(2) == kDispersionOption;
+        if (disp || name == "--json") {
+            (disp ? cl.render.Panel.CheckDisp : cl.render.Json) = true;
             renderOption = true;
             continue;
         }

@@ -74,50 +74,54 @@ TControl_Panel::TControl_Panel() {
         CondenseToFit(text);
         return text;
     };
-    auto edit = [this](const char* Name, QRect Geometry, const char* Initial) {
-        return Place(new QLineEdit(Initial, this), Name, Geometry, 0);
+    // An edit box of the panel's table, with its default text.
+    auto edit = [this](const char* Name, QRect Geometry) {
+        const PanelField& field = *FieldOfControl(Name);
+        QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), Name, Geometry, 0);
+        Edits_[&field - kPanelFields.data()] = box;
+        return box;
     };
 
     // In creation order; the focus order is set below.
     Start_Button = button("Start_Button", {252, 7, 39, 20}, "Start");
     label("StaticText10", {13, 7, 76, 20}, "Perspectine", 15);
-    EditAlfa = edit("EditAlfa", {124, 33, 39, 21}, "30");
-    EditBeta = edit("EditBeta", {124, 59, 39, 21}, "25");
+    EditAlfa = edit("EditAlfa", {124, 33, 39, 21});
+    EditBeta = edit("EditBeta", {124, 59, 39, 21});
     label("StaticText14", {279, 33, 39, 20}, "Scale", 15);
     label("StaticText15", {225, 59, 20, 20}, "x =", 15);
     label("StaticText16", {225, 85, 21, 20}, "y =", 15);
-    EditX1 = edit("EditX1", {253, 59, 39, 21}, "-7");
-    EditX2 = edit("EditX2", {298, 59, 40, 21}, "7");
-    EditY1 = edit("EditY1", {253, 85, 39, 21}, "-7");
-    EditY2 = edit("EditY2", {298, 85, 40, 21}, "7");
+    EditX1 = edit("EditX1", {253, 59, 39, 21});
+    EditX2 = edit("EditX2", {298, 59, 40, 21});
+    EditY1 = edit("EditY1", {253, 85, 39, 21});
+    EditY2 = edit("EditY2", {298, 85, 40, 21});
     EditY2->setEnabled(false);
     Exit_Button = button("Exit_Button", {297, 7, 40, 20}, "Exit");
     label("StaticText1", {233, 111, 111, 20}, "Parameters Limits", 15);
-    EditR1 = edit("EditR1", {253, 137, 39, 21}, "0");
-    EditR2 = edit("EditR2", {298, 137, 40, 21}, "6.28");
-    EditS1 = edit("EditS1", {253, 163, 39, 21}, "3.14");
-    EditS2 = edit("EditS2", {298, 163, 40, 21}, "6.28");
+    EditR1 = edit("EditR1", {253, 137, 39, 21});
+    EditR2 = edit("EditR2", {298, 137, 40, 21});
+    EditS1 = edit("EditS1", {253, 163, 39, 21});
+    EditS2 = edit("EditS2", {298, 163, 40, 21});
     label("StaticText2", {225, 137, 15, 20}, "r=", 15);
     label("StaticText3", {225, 163, 18, 20}, "s=", 15);
     label("StaticText4", {13, 111, 39, 20}, "x(r,s)=", 15);
-    EditRovX = edit("EditRovX", {59, 111, 150, 21}, "sin(r)*(4+2*cos(s))");
-    EditRovY = edit("EditRovY", {59, 137, 150, 21}, "cos(r)*(4+2*cos(s))");
-    EditRovZ = edit("EditRovZ", {59, 163, 150, 21}, "2*sin(s)");
+    EditRovX = edit("EditRovX", {59, 111, 150, 21});
+    EditRovY = edit("EditRovY", {59, 137, 150, 21});
+    EditRovZ = edit("EditRovZ", {59, 163, 150, 21});
     label("StaticText5", {13, 137, 40, 20}, "y(r,s)=", 15);
     label("StaticText6", {13, 163, 39, 20}, "z(r,s)=", 15);
     label("StaticText7", {13, 33, 93, 20}, "Horizont. angle", 15);
     label("StaticText8", {13, 59, 86, 20}, "Vertical angle", 15);
     label("StaticText9", {13, 85, 69, 20}, "Center Dist", 15);
-    EditD = edit("EditD", {124, 85, 39, 21}, "15");
+    EditD = edit("EditD", {124, 85, 39, 21});
     label("StaticText13", {200, 200, 73, 20}, "Roughness", 13);
-    EditRough = edit("EditRough", {292, 200, 41, 21}, "20");
+    EditRough = edit("EditRough", {292, 200, 41, 21});
     CheckDisp = Place(new QCheckBox("Color Dispersion", this), "CheckDisp", {200, 224, 135, 17}, 13);
     // The caption stands to the left of the box.
     CheckDisp->setLayoutDirection(Qt::RightToLeft);
     label("StaticText17", {336, 200, 16, 20}, "%", 13);
     label("StaticText18", {168, 8, 32, 20}, "Light", 13);
-    EditAlfaLight = edit("EditAlfaLight", {170, 33, 41, 21}, "60");
-    EditBetaLight = edit("EditBetaLight", {170, 59, 41, 21}, "30");
+    EditAlfaLight = edit("EditAlfaLight", {170, 33, 41, 21});
+    EditBetaLight = edit("EditBetaLight", {170, 59, 41, 21});
 
     // Static texts take no focus (QLabel's default); the disabled EditY2 stays
     // in the chain and is skipped while disabled.
@@ -158,27 +162,15 @@ void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_->show();
 }
 
-void TControl_Panel::Plocha(QObject*) {
+PanelTexts TControl_Panel::Texts() const {
     PanelTexts texts;
-    texts.EditX1 = Text(EditX1);
-    texts.EditX2 = Text(EditX2);
-    texts.EditY1 = Text(EditY1);
-    texts.EditY2 = Text(EditY2);
-    texts.EditR1 = Text(EditR1);
-    texts.EditR2 = Text(EditR2);
-    texts.EditS1 = Text(EditS1);
-    texts.EditS2 = Text(EditS2);
-    texts.EditRovX = Text(EditRovX);
-    texts.EditRovY = Text(EditRovY);
-    texts.EditRovZ = Text(EditRovZ);
-    texts.EditAlfa = Text(EditAlfa);
-    texts.EditBeta = Text(EditBeta);
-    texts.EditAlfaLight = Text(EditAlfaLight);
-    texts.EditBetaLight = Text(EditBetaLight);
-    texts.EditRough = Text(EditRough);
-    texts.EditD = Text(EditD);
+    for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = Text(Edits_[k]);
     texts.CheckDisp = CheckDisp->isChecked();
+    return texts;
+}
 
+void TControl_Panel::Plocha(QObject*) {
+    const PanelTexts texts = Texts();
     // The run keeps the event loop waiting; the window shows its progress
     // through the view's repaint hook.
     const RunOutcome outcome = RenderingRun(Draw3D_->View(), texts);

@@ -3,11 +3,13 @@
 // creates and shows the 3-D view window, which it owns for the life of the
 // program.
 
+#include <array>
 #include <memory>
 
 #include <QWidget>
 
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/panel_texts.h"
 
 class QCheckBox;
 class QEvent;
@@ -39,6 +41,9 @@ public:
 
     TView_Window* Draw3D() const { return Draw3D_.get(); }
 
+    // The texts of the edit boxes and the check mark, as a run reads them.
+    PanelTexts Texts() const;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -46,6 +51,8 @@ private:
     void ShowError(const char* Utf8Text);
 
     std::unique_ptr<TView_Window> Draw3D_;
+    // The edit boxes in the order of kPanelFields.
+    std::array<QLineEdit*, kPanelFields.size()> Edits_{};
 
     QPushButton* Start_Button;
     QLineEdit* EditAlfa;

@@ -1,30 +1,65 @@
 #pragma once
 // The control panel as a rendering run reads it: every field's text as the
-// user typed it, and the check mark. Both front-ends fill this the same way.
+// user typed it, and the check mark. Both front-ends fill this the same way,
+// and every field, its default and its names live once, in kPanelFields.
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
-struct PanelTexts {
-    std::string EditX1 = "-7";
-    std::string EditX2 = "7";
-    std::string EditY1 = "-7";
-    std::string EditY2 = "7";
-    std::string EditR1 = "0";
-    std::string EditR2 = "6.28";
-    std::string EditS1 = "3.14";
-    std::string EditS2 = "6.28";
-    std::string EditRovX = "sin(r)*(4+2*cos(s))";
-    std::string EditRovY = "cos(r)*(4+2*cos(s))";
-    std::string EditRovZ = "2*sin(s)";
-    std::string EditAlfa = "30";
-    std::string EditBeta = "25";
-    std::string EditAlfaLight = "60";
-    std::string EditBetaLight = "30";
-    std::string EditRough = "20";
-    std::string EditD = "15";
-    bool CheckDisp = false;
+struct PanelTexts;
+
+// One edit box of the panel.
+struct PanelField {
+    std::string_view Control;        // the edit box, e.g. "EditRovX"
+    std::string PanelTexts::*Text;   // where a run reads its text
+    std::string_view Default;        // the text the panel starts with
+    std::string_view Option;         // velmora-render's --Option and the scene file's key
 };
+
+struct PanelTexts {
+    // Every field at its default (kPanelFields), the check box unchecked.
+    PanelTexts();
+
+    std::string EditX1, EditX2, EditY1, EditY2;
+    std::string EditR1, EditR2, EditS1, EditS2;
+    std::string EditRovX, EditRovY, EditRovZ;
+    std::string EditAlfa, EditBeta, EditAlfaLight, EditBetaLight;
+    std::string EditRough, EditD;
+    bool CheckDisp = false;
+
+    bool operator==(const PanelTexts&) const = default;
+};
+
+// The check box: velmora-render's --disp, the scene file's "dispersion".
+inline constexpr std::string_view kDispersionOption = "disp";
+inline constexpr std::string_view kDispersionKey = "dispersion";
+
+// The 17 edit boxes, in the order of the panel's creation.
+inline constexpr std::array<PanelField, 17> kPanelFields = {{
+    {"EditAlfa", &PanelTexts::EditAlfa, "30", "alfa"},
+    {"EditBeta", &PanelTexts::EditBeta, "25", "beta"},
+    {"EditX1", &PanelTexts::EditX1, "-7", "x1"},
+    {"EditX2", &PanelTexts::EditX2, "7", "x2"},
+    {"EditY1", &PanelTexts::EditY1, "-7", "y1"},
+    {"EditY2", &PanelTexts::EditY2, "7", "y2"},
+    {"EditR1", &PanelTexts::EditR1, "0", "r1"},
+    {"EditR2", &PanelTexts::EditR2, "6.28", "r2"},
+    {"EditS1", &PanelTexts::EditS1, "3.14", "s1"},
+    {"EditS2", &PanelTexts::EditS2, "6.28", "s2"},
+    {"EditRovX", &PanelTexts::EditRovX, "sin(r)*(4+2*cos(s))", "x"},
+    {"EditRovY", &PanelTexts::EditRovY, "cos(r)*(4+2*cos(s))", "y"},
+    {"EditRovZ", &PanelTexts::EditRovZ, "2*sin(s)", "z"},
+    {"EditD", &PanelTexts::EditD, "15", "dist"},
+    {"EditRough", &PanelTexts::EditRough, "20", "rough"},
+    {"EditAlfaLight", &PanelTexts::EditAlfaLight, "60", "alfa-light"},
+    {"EditBetaLight", &PanelTexts::EditBetaLight, "30", "beta-light"},
+}};
+
+// The field of an edit box or of an option name; nullptr when there is none.
+const PanelField* FieldOfControl(std::string_view Control);
+const PanelField* FieldOfOption(std::string_view Option);
 
 }  // namespace velmora
