@@ -34,10 +34,10 @@ void Fill(TDraw3D& View, const Triangle& T, Rgb Colour, std::uint8_t Roughness =
     return ::testing::AssertionFailure() << "the fill did not draw " << Count << " numbers";
 }
 
-TEST(Amplitude, IsRoughnessTimes255Over100KeptInAByte) {
+TEST(AmplitudeOf, IsRoughnessTimes255Over100KeptInAByte) {
     const int cases[][2] = {{0, 0},     {1, 2},     {10, 25},  {20, 51},  {50, 127},
                             {99, 252},  {100, 255}, {101, 1},  {200, 254}, {255, 138}};
-    for (const auto& c : cases) EXPECT_EQ(Amplitude(c[0]), c[1]) << c[0];
+    for (const auto& c : cases) EXPECT_EQ(AmplitudeOf(c[0]), c[1]) << c[0];
 }
 
 // Without roughness the fill is exactly the triangle in the given colour:
@@ -284,7 +284,7 @@ TEST(FillRoughTriangle, WithoutDispersionEachPixelTakesTheNextNumber) {
 // its first marker to its last, every pixel taking the next number(s).
 void ReferenceFill(TDraw3D& View, NoiseGenerator& Generator, const Triangle& T, Rgb Colour,
                    std::uint8_t Roughness, std::uint8_t Dispersion) {
-    const double amplitude = Amplitude(Roughness);
+    const double amplitude = AmplitudeOf(Roughness);
     DrawLine(View, T.A, T.B, kEdgeMarker, kEdgeMarker, kEdgeMarker);
     DrawLine(View, T.B, T.C, kEdgeMarker, kEdgeMarker, kEdgeMarker);
     DrawLine(View, T.A, T.C, kEdgeMarker, kEdgeMarker, kEdgeMarker);

@@ -12,10 +12,6 @@
 
 namespace velmora {
 
-// Shown when the grid would need more patches than the store holds (a zero or
-// vanishing step, e.g. equal limits): "Too many patches".
-inline constexpr std::string_view kTooManyPatches = "Příliš mnoho plošek";
-
 // What a run keeps beside the view state while it runs.
 struct RunLocals {
     std::string FormulaX, FormulaY, FormulaZ;

@@ -1,6 +1,7 @@
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
 namespace velmora {
@@ -39,7 +40,7 @@ bool SampleGrid(TDraw3D& View, RunLocals& Run) {
             // A zero or vanishing step never passes its limit: stop at the
             // store's end instead of writing past it.
             if (Run.PatchCount >= kPatchStoreSize) {
-                Run.ErrorText.assign(kTooManyPatches);
+                Run.ErrorText.assign(msg::kTooManyPatches);
                 return false;
             }
             TPatch& E = PatchStore[Run.PatchCount];

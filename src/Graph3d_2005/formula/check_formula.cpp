@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Graph3d_2005/formula/messages.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
 
 namespace velmora {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Graph3d_2005/formula/check_formula.h"
-#include "Graph3d_2005/formula/messages.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/formula/functions.h"
-#include "Graph3d_2005/formula/messages.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
 #if !defined(__GNUC__)

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Graph3d_2005/fast_paths.h"
-#include "Graph3d_2005/formula/messages.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"

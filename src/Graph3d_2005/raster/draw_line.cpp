@@ -10,7 +10,7 @@ namespace velmora {
 namespace {
 
 // A pixel's bytes in picture order: blue, green, red.
-struct Colour {
+struct PixelBytes {
     std::uint8_t Bytes[3];
 };
 
@@ -24,7 +24,7 @@ bool Inside(const TPicture& Picture, TPixelPoint P) {
 // of the line is such a walk: straight and diagonal lines are those whose e
 // never, or always, lets the minor coordinate move.
 void Walk(std::uint8_t* Pixel, std::ptrdiff_t Major, std::ptrdiff_t Minor, std::int32_t Steps,
-          std::int32_t MinorRise, Colour c) {
+          std::int32_t MinorRise, PixelBytes c) {
     // f is -e: the step moves the minor coordinate when f < 0, which its sign
     // bit says without a branch (the pattern of moves along a line is beyond
     // any branch predictor) and in few enough operations that each step
@@ -59,7 +59,7 @@ void DrawLine(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red, std
         dx = -dx;
     }
     const std::int32_t dy = Q.y - P.y;
-    const Colour c{{Blue, Green, Red}};
+    const PixelBytes c{{Blue, Green, Red}};
     std::uint8_t* const first = picture.ScanLine(P.y) + 3 * static_cast<std::ptrdiff_t>(P.x);
     std::memcpy(first, c.Bytes, 3);
 

@@ -13,7 +13,7 @@ namespace velmora {
 void FillRoughTriangle(TDraw3D& View, TPixelPoint A, TPixelPoint B, TPixelPoint C, std::uint8_t Red,
                        std::uint8_t Green, std::uint8_t Blue, std::uint8_t Roughness,
                        std::uint8_t Dispersion) {
-    const std::uint8_t amplitude = Amplitude(Roughness);
+    const std::uint8_t amplitude = AmplitudeOf(Roughness);
     TPicture& picture = View.Picture;
     // Pairwise, which the compiler turns into conditional moves: which corner
     // is the extreme one is a coin toss from triangle to triangle.

@@ -10,8 +10,9 @@
 
 namespace velmora {
 
-// Noise size for a roughness percentage: Roughness * 255 / 100, kept in a byte.
-inline constexpr std::uint8_t Amplitude(std::uint8_t Roughness) {
+// Amplitude, the size of the noise, for a roughness percentage:
+// Roughness * 255 / 100, kept in a byte.
+inline constexpr std::uint8_t AmplitudeOf(std::uint8_t Roughness) {
     return static_cast<std::uint8_t>(Roughness * 255 / 100);
 }
 
