@@ -23,6 +23,9 @@ inline constexpr bool kThreadedDispatch = VELMORA_FAST_PATHS != 0;
 // A whole power stops multiplying once the product stops moving.
 inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
 
+// Lines drawn by one walk without a branch per step, for all their cases.
+inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
+
 // Patches with distinct depths sorted by the bits of their depths.
 inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
 

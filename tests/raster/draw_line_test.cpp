@@ -107,5 +107,27 @@ TEST(DrawLine, EveryLineIsSymmetricConnectedAndClosestToTheIdealLine) {
     }
 }
 
+// The walk DrawLine takes against the case-by-case reference: every line
+// between points of a small picture, and long random lines in a large one,
+// give the same pixels (and a line with an end outside, none).
+TEST(DrawLine, MatchesTheCaseByCaseReference) {
+    const auto same = [](int Width, int Height, TPixelPoint P, TPixelPoint Q) {
+        TDraw3D walked = WhiteView(Width, Height), byCases = WhiteView(Width, Height);
+        DrawLine(walked, P, Q, 1, 2, 3);
+        DrawLineByCases(byCases, P, Q, 1, 2, 3);
+        return PixelsNotWhite(walked.Picture) == PixelsNotWhite(byCases.Picture);
+    };
+    for (int py = -1; py <= 9; ++py)
+        for (int px = -1; px <= 9; ++px)
+            for (int qy = -1; qy <= 9; ++qy)
+                for (int qx = -1; qx <= 9; ++qx)
+                    ASSERT_TRUE(same(9, 9, {px, py}, {qx, qy})) << px << "," << py << " " << qx << "," << qy;
+    std::srand(5);
+    for (int i = 0; i < 300; ++i) {
+        const TPixelPoint p{std::rand() % 600, std::rand() % 500}, q{std::rand() % 600, std::rand() % 500};
+        ASSERT_TRUE(same(600, 500, p, q)) << p.x << "," << p.y << " " << q.x << "," << q.y;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -44,9 +44,10 @@ void PartitionExchangeSort(int L, int R) {
     }
 }
 
-// Where all depths differ, every sort leaves the same order, so a sort whose
-// steps do not hang on unpredictable comparisons can stand in: a radix sort
-// on the depths' bits. Below this many patches it is not worth it.
+// Where all depths differ, every sort leaves the same order, so any sort can
+// stand in: a radix sort on the depths' bits, whose steps do not hang on
+// comparisons (docs/fast-paths.md, "radix sort"). Below this many patches it
+// is not worth it.
 constexpr int kRadixFrom = 64;
 
 struct DepthKey {

@@ -17,11 +17,7 @@ constexpr Colour kBack = {255, 188, 112};
 // it within a byte.
 std::uint8_t Shade(double l, std::uint8_t base) {
     const long double scaled = std::fabs(static_cast<long double>(l)) * base;
-    // Truncated without switching the x87 rounding mode: rounding to a double
-    // can only carry scaled up to the next integer, which the test takes back.
-    int whole = static_cast<int>(static_cast<double>(scaled));
-    if (whole > scaled) --whole;
-    return static_cast<std::uint8_t>(whole);
+    return static_cast<std::uint8_t>(static_cast<int>(scaled));
 }
 
 // The colour of the side of the patch that faces the eye, shaded by the

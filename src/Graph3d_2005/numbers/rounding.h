@@ -23,9 +23,8 @@ inline std::int32_t RoundToInt32(double v) {
 // for infinities and NaN too.
 inline bool RoundsIntoInt32(double v) { return v >= -2147483648.5 && v < 2147483647.5; }
 
-// RoundToInt32 for a v that RoundsIntoInt32, without the range test: one
-// conversion instruction in the current rounding mode, which is to nearest
-// (platform.h).
+// RoundToInt32 for a v that RoundsIntoInt32, without the range test: a
+// conversion in the current rounding mode, which is to nearest (platform.h).
 inline std::int32_t RoundInRange(double v) { return static_cast<std::int32_t>(std::lrint(v)); }
 
 // Truncation toward zero.

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "Graph3d_2005/fast_paths.h"
+
 namespace velmora {
 
 namespace {
@@ -26,14 +28,12 @@ bool Inside(const TPicture& Picture, TPixelPoint P) {
 void Walk(std::uint8_t* Pixel, std::ptrdiff_t Major, std::ptrdiff_t Minor, std::int32_t Steps,
           std::int32_t MinorRise, PixelBytes c) {
     // f is -e: the step moves the minor coordinate when f < 0, which its sign
-    // bit says without a branch (the pattern of moves along a line is beyond
-    // any branch predictor) and in few enough operations that each step
-    // waits little for the one before. |f| stays far from the int range.
+    // bit says without a branch (docs/fast-paths.md, "branch-free line
+    // walk"). |f| stays far from the int range.
     std::int32_t f = Steps - 2 * MinorRise;
     const std::int32_t stayed = -2 * MinorRise;
     const std::int32_t extra = 2 * Steps;  // what a move adds to f besides stayed
-    // The first two bytes as one store, put together in a register (copied
-    // from the bytes, they would be read back through memory on every line).
+    // The first two bytes as one store.
     const std::uint16_t blueGreen =
         std::endian::native == std::endian::little
             ? static_cast<std::uint16_t>(c.Bytes[0] | c.Bytes[1] << 8)
@@ -49,8 +49,74 @@ void Walk(std::uint8_t* Pixel, std::ptrdiff_t Major, std::ptrdiff_t Minor, std::
 
 }  // namespace
 
+void DrawLineByCases(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red,
+                     std::uint8_t Green, std::uint8_t Blue) {
+    TPicture& picture = View.Picture;
+    if (!Inside(picture, P) || !Inside(picture, Q)) return;
+    std::int32_t dx = Q.x - P.x;
+    if (dx < 0) {
+        std::swap(P, Q);
+        dx = -dx;
+    }
+    const std::int32_t dy = Q.y - P.y;
+    const auto put = [&](std::int32_t x, std::int32_t y) {
+        std::uint8_t* pixel = picture.ScanLine(y) + 3 * static_cast<std::ptrdiff_t>(x);
+        pixel[0] = Blue;
+        pixel[1] = Green;
+        pixel[2] = Red;
+    };
+    std::int32_t x = P.x, y = P.y;
+    put(x, y);
+    if (dx == 0 && dy > 0) {
+        while (y < Q.y) put(x, ++y);
+    } else if (dx == 0) {
+        while (y > Q.y) put(x, --y);
+    } else if (dy == 0) {
+        while (x < Q.x) put(++x, y);
+    } else if (dy == dx) {
+        while (x < Q.x) put(++x, ++y);
+    } else if (dy == -dx) {
+        while (x < Q.x) put(++x, --y);
+    } else if (dy > dx) {  // steep, downwards
+        std::int32_t e = 2 * dx - dy;
+        while (y < Q.y) {
+            ++y;
+            if (e > 0) ++x, e += 2 * (dx - dy);
+            else e += 2 * dx;
+            put(x, y);
+        }
+    } else if (dy > 0) {  // shallow, downwards
+        std::int32_t e = 2 * dy - dx;
+        while (x < Q.x) {
+            ++x;
+            if (e > 0) ++y, e += 2 * (dy - dx);
+            else e += 2 * dy;
+            put(x, y);
+        }
+    } else if (-dy > dx) {  // steep, upwards
+        const std::int32_t a = -dy;
+        std::int32_t e = 2 * dx - a;
+        while (y > Q.y) {
+            --y;
+            if (e > 0) ++x, e += 2 * (dx - a);
+            else e += 2 * dx;
+            put(x, y);
+        }
+    } else {  // shallow, upwards
+        const std::int32_t a = -dy;
+        std::int32_t e = 2 * a - dx;
+        while (x < Q.x) {
+            ++x;
+            if (e > 0) --y, e += 2 * (a - dx);
+            else e += 2 * a;
+            put(x, y);
+        }
+    }
+}
+
 void DrawLine(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red, std::uint8_t Green,
               std::uint8_t Blue) {
+    if constexpr (!fast::kBranchFreeLines) return DrawLineByCases(View, P, Q, Red, Green, Blue);
     TPicture& picture = View.Picture;
     if (!Inside(picture, P) || !Inside(picture, Q)) return;  // no clipping: all or nothing
     std::int32_t dx = Q.x - P.x;

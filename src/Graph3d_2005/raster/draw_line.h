@@ -14,4 +14,9 @@ namespace velmora {
 void DrawLine(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red, std::uint8_t Green,
               std::uint8_t Blue);
 
+// DrawLine case by case, one pixel after another: its plain reference
+// (docs/fast-paths.md, "branch-free line walk").
+void DrawLineByCases(TDraw3D& View, TPixelPoint P, TPixelPoint Q, std::uint8_t Red,
+                     std::uint8_t Green, std::uint8_t Blue);
+
 }  // namespace velmora

@@ -15,8 +15,6 @@ void FillRoughTriangle(TDraw3D& View, TPixelPoint A, TPixelPoint B, TPixelPoint 
                        std::uint8_t Dispersion) {
     const std::uint8_t amplitude = AmplitudeOf(Roughness);
     TPicture& picture = View.Picture;
-    // Pairwise, which the compiler turns into conditional moves: which corner
-    // is the extreme one is a coin toss from triangle to triangle.
     const TBox box{std::min(std::min(A.x, B.x), C.x), std::max(std::max(A.x, B.x), C.x),
                    std::min(std::min(A.y, B.y), C.y), std::max(std::max(A.y, B.y), C.y)};
     // No clipping: a triangle not wholly inside is dropped, edges and all.

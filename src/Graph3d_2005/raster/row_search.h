@@ -110,7 +110,7 @@ private:
     }
 
     // The column of the lowest and of the highest pixel found in a read at
-    // byte At. Unsigned, so each division by 3 is a multiplication.
+    // byte At, divided as unsigned numbers: no sign to correct for.
     static std::int32_t First(std::int32_t At, std::uint64_t Found) {
         return static_cast<std::int32_t>(
             static_cast<std::uint32_t>(At + std::countr_zero(Found)) / 3);
