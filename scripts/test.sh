@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test through CTest:
 #   1. the default build;
-#   2. the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-#      any report failing its test;
-#   3. the fuzz targets (clang, libFuzzer), each replaying its committed corpus
+#   2. the core tests built without the SSE2 fast paths (their portable
+#      references), and built with every fast path's plain reference, so
+#      the pinned pictures are shown to come out the same either way;
+#   3. the same tests as 1 built with AddressSanitizer and
+#      UndefinedBehaviorSanitizer, any report failing its test;
+#   4. the fuzz targets (clang, libFuzzer), each replaying its committed corpus
 #      once (the long fuzzing runs are done by hand, see fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +16,12 @@ bash scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+
+for preset in simd-off reference; do
+  cmake --preset "$preset"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
 
 # The sanitize test preset prints stack traces for undefined behaviour and
 # suppresses, by library name only, leaks that system libraries keep until
