@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "Graph3d_2005/formula/messages.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
 namespace velmora::fuzz {

@@ -355,7 +355,9 @@ TEST(FillRoughTriangle, MatchesThePixelByPixelFill) {
 TEST(FillRoughTriangle, EveryBoxWidthIsSearchedToItsLastColumn) {
     for (const int pictureWidth : {500, 20}) {
         for (int w = 1; w <= std::min(70, pictureWidth); ++w) {
-            const int right = w - 1, h = 6;
+            // Edges from the top corner steeper than 1, so that a top row
+            // holds that corner's pixel alone.
+            const int right = w - 1, h = w / 2 + 2;
             const Triangle shapes[] = {
                 {{0, 0}, {right, h}, {0, 2 * h}},          // points right
                 {{right, 0}, {0, h}, {right, 2 * h}},      // points left

@@ -132,7 +132,7 @@ const Pinned kPinned[] = {
      "43ccbb1119d7be8c910b66b933c28d6754ba69f63ef523bdbc5e2eb8ca0eaea0",
      "b534a37a1477ff85b0e303a14ccaf4d55213ec82d00dd0e60cda580b96930e20",
      "32e0e9837c6dce4177854effff39ac15c5eb97d110007a7ce6a46e54ced47bac"},
-    {"distance 9, roughness 0: boxes 43 columns wide", {{&P::EditD, "9"}, {&P::EditRough, "0"}},
+    {"distance 9, roughness 0: wide boxes", {{&P::EditD, "9"}, {&P::EditRough, "0"}},
      false, Status::Finished, "", 17,
      "f3ceb2baf88a906e22fab06ee96f858c610fcef3c8091688f0690d342e5b7cce",
      "ae1859fd76f065ea7892b74be114342f43e2235ffd6496f2931864ae998b6032",
