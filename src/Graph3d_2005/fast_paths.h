@@ -26,6 +26,9 @@ inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
 // Lines drawn by one walk without a branch per step, for all their cases.
 inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 
+// Patches with distinct depths sorted by the bits of their depths.
+inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
+
 // Rows without dispersion painted two pixels per step from lists of offsets.
 inline constexpr bool kPairPainter = VELMORA_SIMD != 0;
 

@@ -1,6 +1,12 @@
 #include "ControlPanel/patches/patch_store.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
+
+#include "Graph3d_2005/fast_paths.h"
 
 namespace velmora {
 
@@ -38,8 +44,73 @@ void PartitionExchangeSort(int L, int R) {
     }
 }
 
+// Where all depths differ, every sort leaves the same order, so any sort can
+// stand in: a radix sort on the depths' bits, whose steps do not hang on
+// comparisons (docs/fast-paths.md, "radix sort"). Below this many patches it
+// is not worth it.
+constexpr int kRadixFrom = 64;
+
+struct DepthKey {
+    std::uint64_t Bits;  // the depth's bits, ordered as the depths are
+    std::int32_t Index;  // where the patch stands, from L
+};
+
+// Work space of the radix sort, as big as the store.
+DepthKey KeysA[kPatchStoreSize];
+DepthKey KeysB[kPatchStoreSize];
+TPatch Sorted[kPatchStoreSize];
+
+// A double's bits as an unsigned number that orders as the doubles do
+// (-0 just before +0, which only the tie test below cares about).
+std::uint64_t OrderedBits(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Sorts entries L .. R by their depths, a byte of their bits at a time, least
+// significant first. Returns false, with the store untouched, when a depth is
+// NaN or two depths are equal: then only the partition-exchange sort can say
+// where each goes.
+bool SortDistinctDepths(int L, int R) {
+    const int n = R - L + 1;
+    constexpr int kPasses = 8;
+    std::uint32_t counts[kPasses][256] = {};
+    for (int k = 0; k < n; ++k) {
+        const double depth = PatchStore[L + k].Depth;
+        if (std::isnan(depth)) return false;
+        const std::uint64_t bits = OrderedBits(depth);
+        KeysA[k] = {bits, k};
+        for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(bits >> (8 * pass)) & 0xFF];
+    }
+    DepthKey* from = KeysA;
+    DepthKey* to = KeysB;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        std::uint32_t(&count)[256] = counts[pass];
+        const int shift = 8 * pass;
+        // All keys share this byte: the pass would leave them as they are.
+        if (count[(from[0].Bits >> shift) & 0xFF] == static_cast<std::uint32_t>(n)) continue;
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = start;
+            start += here;
+        }
+        for (int k = 0; k < n; ++k) to[count[(from[k].Bits >> shift) & 0xFF]++] = from[k];
+        std::swap(from, to);
+    }
+    for (int k = 1; k < n; ++k)
+        if (PatchStore[L + from[k].Index].Depth == PatchStore[L + from[k - 1].Index].Depth)
+            return false;
+    for (int k = 0; k < n; ++k) Sorted[k] = PatchStore[L + from[k].Index];
+    std::memcpy(PatchStore + L, Sorted, sizeof(TPatch) * static_cast<std::size_t>(n));
+    return true;
+}
+
 }  // namespace
 
-void SortPatches(int L, int R) { PartitionExchangeSort(L, R); }
+void SortPatches(int L, int R) {
+    if (fast::kRadixSort && R - L + 1 >= kRadixFrom && SortDistinctDepths(L, R)) return;
+    PartitionExchangeSort(L, R);
+}
 
 }  // namespace velmora
