@@ -118,7 +118,7 @@ TEST(PlainAndCheckedArithmetic, GiveTheSameBitsOrBothLeaveTheRange) {
         SCOPED_TRACE(i);
         const auto pixels = [&](auto& a) {
             TPixelPoint out[4];
-            CornersToPixelsWith(a, view, corners, 4, out);
+            CornersToPixelsWith<4>(a, view, corners, out);
             std::vector<double> values;
             for (const TPixelPoint& p : out) values.insert(values.end(), {double(p.x), double(p.y)});
             return values;
@@ -156,7 +156,7 @@ TEST(PlainAndCheckedArithmetic, FastPathsGiveTheCheckedResultOrItsFault) {
         SCOPED_TRACE(i);
         const Outcome checkedPixels = Checked([&](auto& a) {
             TPixelPoint out[3];
-            CornersToPixelsWith(a, view, corners, 3, out);
+            CornersToPixelsWith<3>(a, view, corners, out);
             return std::vector<double>{double(out[0].x), double(out[1].y), double(out[2].x)};
         });
         const Outcome fastPixels = Checked([&](auto&) {

@@ -33,11 +33,11 @@ public:
     static double Div(double a, double b) { return a / b; }
     static double Sqrt(double v) { return std::sqrt(v); }
     // Nearest integer, ties to even; a value that does not round into the
-    // 32-bit range (NaN and the infinities among them) is noted and gives 0.
+    // 32-bit range (NaN and the infinities among them) is noted, and what it
+    // gives is of no use.
     std::int32_t Round(double v) {
-        if (RoundsIntoInt32(v)) [[likely]] return RoundInRange(v);
-        finite_ = false;
-        return 0;
+        finite_ &= RoundsIntoInt32(v);
+        return RoundAny(v);
     }
     void Watch(double v) { finite_ &= std::isfinite(v); }
     bool Finite() const { return finite_; }

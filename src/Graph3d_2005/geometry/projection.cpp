@@ -35,22 +35,36 @@ void PlaneToScreen(const TDraw3D& View, TVector P, TScreenPoint& S) {
     S = PlaneToScreenWith(checked, View, P);
 }
 
-void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
-                     TPixelPoint* Pixels) {
-    const int count = Count < kMostCorners ? Count : kMostCorners;
+namespace {
+
+template <int Count>
+void CornersToPixelsOf(const TDraw3D& View, const TVector* Corners, TPixelPoint* Pixels) {
     if constexpr (fast::kPlainFirst) {
         // Plain first; only when a value left the double range (or a pixel
         // the 32-bit range) again, checked, to raise the fault where it arises.
         PlainArith plain;
-        TPixelPoint pixels[kMostCorners];
-        CornersToPixelsWith(plain, View, Corners, count, pixels);
+        TPixelPoint pixels[Count];
+        CornersToPixelsWith<Count>(plain, View, Corners, pixels);
         if (plain.Finite()) [[likely]] {
-            for (int k = 0; k < count; ++k) Pixels[k] = pixels[k];
+            for (int k = 0; k < Count; ++k) Pixels[k] = pixels[k];
             return;
         }
     }
     CheckedArith checked;
-    CornersToPixelsWith(checked, View, Corners, count, Pixels);
+    CornersToPixelsWith<Count>(checked, View, Corners, Pixels);
+}
+
+}  // namespace
+
+void CornersToPixels(const TDraw3D& View, const TVector* Corners, int Count,
+                     TPixelPoint* Pixels) {
+    // A fixed count for each case lets the steps of all corners run straight.
+    switch (Count) {
+        case 1: return CornersToPixelsOf<1>(View, Corners, Pixels);
+        case 2: return CornersToPixelsOf<2>(View, Corners, Pixels);
+        case 3: return CornersToPixelsOf<3>(View, Corners, Pixels);
+        default: if (Count >= 4) CornersToPixelsOf<4>(View, Corners, Pixels);
+    }
 }
 
 }  // namespace velmora

@@ -52,14 +52,15 @@ std::int32_t RowWith(Arith& A, const TDraw3D& View, double v) {
     return A.Round(A.Sub(View.ShiftY, A.Mul(View.ScaleY, v)));
 }
 
-// Pixels[k] := the pixel of world point Corners[k], k < Count <= 4: every
-// corner projected first, in order, then each mapped to the screen and to its
+// Pixels[k] := the pixel of world point Corners[k], k < Count: every corner
+// projected first, in order, then each mapped to the screen and to its
 // pixel, in order.
-template <class Arith>
-void CornersToPixelsWith(Arith& A, const TDraw3D& View, const TVector* Corners, int Count,
+template <int Count, class Arith>
+void CornersToPixelsWith(Arith& A, const TDraw3D& View, const TVector* Corners,
                          TPixelPoint* Pixels) {
-    TVector projected[4];
-    for (int k = 0; k < Count; ++k) ProjectCentralWith(A, View.Eye, View.PlaneNormal, Corners[k], projected[k]);
+    TVector projected[Count];
+    for (int k = 0; k < Count; ++k)
+        ProjectCentralWith(A, View.Eye, View.PlaneNormal, Corners[k], projected[k]);
     for (int k = 0; k < Count; ++k) {
         const TScreenPoint s = PlaneToScreenWith(A, View, projected[k]);
         Pixels[k].x = ColumnWith(A, View, s.u);

@@ -27,6 +27,11 @@ inline bool RoundsIntoInt32(double v) { return v >= -2147483648.5 && v < 2147483
 // conversion in the current rounding mode, which is to nearest (platform.h).
 inline std::int32_t RoundInRange(double v) { return static_cast<std::int32_t>(std::lrint(v)); }
 
+// The same conversion for any v: for one that does not round into the
+// 32-bit range the result is of no use, but nothing undefined happens (the
+// conversion gives an unspecified value, and narrowing it wraps).
+inline std::int32_t RoundAny(double v) { return static_cast<std::int32_t>(std::lrint(v)); }
+
 // Truncation toward zero.
 inline std::int32_t TruncToInt32(double v) {
     double t = std::trunc(v);
