@@ -89,9 +89,9 @@ void Run(std::string_view input) {
                             std::to_string(outcome.Repaints));
             break;
         case RunOutcome::Status::FormulaError:
-            VELMORA_REQUIRE(IsCompilerMessage(text) || IsEvaluatorMessage(text) || text == kTooManyPatches,
+            VELMORA_REQUIRE(IsCompilerMessage(text) || IsEvaluatorMessage(text) || text == msg::kTooManyPatches,
                             text);
-            if (text == kTooManyPatches) VELMORA_REQUIRE(outcome.PatchCount == kPatchStoreSize, text);
+            if (text == msg::kTooManyPatches) VELMORA_REQUIRE(outcome.PatchCount == kPatchStoreSize, text);
             // Nothing is painted before the whole grid is sampled.
             VELMORA_REQUIRE(outcome.Repaints == 0, text);
             VELMORA_REQUIRE(IsBackground(view.Picture), "painted before " + text);
