@@ -4,6 +4,7 @@
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
 #include "Graph3d_2005/raster/rough_triangle.h"
+#include "Graph3d_2005/stop_check.h"
 #include "Graph3d_2005/view/colour.h"
 
 namespace velmora {
@@ -37,10 +38,13 @@ void ShadePatch(TDraw3D& View, const TPatch& P) {
 
 void PaintPatches(TDraw3D& View, RunLocals& Run) {
     for (int i = Run.PatchCount - 1; i >= 0; --i) {
+        CheckStop();
         const TPatch& P = PatchStore[i];
         ShadePatch(View, P);
         DrawPatch(View, P.P0, P.P1, P.P2, P.P3, View.ColorR, View.ColorG, View.ColorB, Run.Rough,
                   Run.Disp);
+        if (Run.Control != nullptr)
+            Run.Control->Done.store(Run.PatchCount - i, std::memory_order_relaxed);
         if (i % 100 == 0) {
             ++Run.Repaints;
             View.Repaint();

@@ -3,18 +3,37 @@
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 
-RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel) {
+namespace {
+
+void EnterPhase(RunControl* Control, RunPhase Phase, int Total) {
+    if (Control == nullptr) return;
+    Control->Done.store(0, std::memory_order_relaxed);
+    Control->Total.store(Total, std::memory_order_relaxed);
+    Control->Phase.store(Phase, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Control) {
     RunLocals Run;
+    Run.Control = Control;
     RunOutcome outcome;
+    const StopScope stopScope(Control != nullptr ? &Control->Stop : nullptr);
     try {
+        EnterPhase(Control, RunPhase::Starting, 0);
         ReadPanel(View, Panel, Run);
         SetUpRun(View, Run);
         // Formula errors end the run before anything is painted.
-        if (CompileFormulas(View, Run) && SampleGrid(View, Run)) {
+        if (CompileFormulas(View, Run) &&
+            (EnterPhase(Control, RunPhase::Sampling, Control ? CountGridPatches(View) : 0),
+             SampleGrid(View, Run))) {
+            EnterPhase(Control, RunPhase::Sorting, Run.PatchCount);
             SortPatches(0, Run.PatchCount - 1);
+            EnterPhase(Control, RunPhase::Painting, Run.PatchCount);
             PaintPatches(View, Run);
         } else {
             outcome.status = RunOutcome::Status::FormulaError;
@@ -24,6 +43,9 @@ RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel) {
         // The run ends where the fault arose; what it wrote stays.
         outcome.status = RunOutcome::Status::Fault;
         outcome.ErrorText = fault.what();
+    } catch (const RunStopped&) {
+        // Stopped between patches or in a long loop: what it wrote stays.
+        outcome.status = RunOutcome::Status::Stopped;
     }
     outcome.PatchCount = Run.PatchCount;
     outcome.Repaints = Run.Repaints;

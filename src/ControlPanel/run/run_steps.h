@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/run_control.h"
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/view/draw3d.h"
 
@@ -23,6 +24,7 @@ struct RunLocals {
     std::uint8_t Disp = 0;
     int PatchCount = 0;
     int Repaints = 0;
+    RunControl* Control = nullptr;  // where progress goes; none: not reported
 };
 
 // Reads every panel field into the view state and the run's locals, in the
@@ -35,6 +37,10 @@ void SetUpRun(TDraw3D& View, RunLocals& Run);
 
 // Compiles x, y, z; false with Run.ErrorText set at the first failure.
 bool CompileFormulas(TDraw3D& View, RunLocals& Run);
+
+// How many patches the grid of View's limits and steps holds, up to one more
+// than the store does. Leaves VarR and VarS as the sampling would.
+int CountGridPatches(TDraw3D& View);
 
 // Samples the grid into PatchStore[0 .. Run.PatchCount - 1]; false with
 // Run.ErrorText set at the first failing evaluation or when the store is full.

@@ -3,6 +3,7 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 
@@ -27,38 +28,74 @@ double DepthOf(const TVector& Eye, const TVector& P) {
     return CheckedStore(dx * dx + dy * dy + dz * dz);
 }
 
-}  // namespace
-
-bool SampleGrid(TDraw3D& View, RunLocals& Run) {
-    // Steps accumulate (never R1 + i * RStep) and the loop tests come after
-    // them, so the grid reaches up to R2 + RStep and S2 + SStep.
-    Run.PatchCount = 0;
+// The grid walk of the sampling, once for sampling and for counting. Steps
+// accumulate (never R1 + i * RStep) and the loop tests come after them, so
+// the grid reaches up to R2 + RStep and S2 + SStep. Patch(k) is called for
+// the k-th patch with VarR, VarS at its P0; Corner(P) after each move to the
+// next corner, P = 1, 2, 3. Either returning false ends the walk (false).
+// The walk ends (true) when the store is full, with k = kPatchStoreSize
+// offered to Patch.
+template <class PatchFn, class CornerFn>
+bool WalkGrid(TDraw3D& View, PatchFn&& Patch, CornerFn&& Corner) {
+    int k = 0;
     View.VarR = View.R1;
     do {
         View.VarS = View.S1;
         do {
-            // A zero or vanishing step never passes its limit: stop at the
-            // store's end instead of writing past it.
-            if (Run.PatchCount >= kPatchStoreSize) {
-                Run.ErrorText.assign(msg::kTooManyPatches);
-                return false;
-            }
-            TPatch& E = PatchStore[Run.PatchCount];
-            if (!EvaluateCorner(View, Run, E.P0)) return false;
-            E.Depth = DepthOf(View.Eye, E.P0);
+            if (!Patch(k)) return false;
             View.VarS = View.VarS + View.SStep;
-            if (!EvaluateCorner(View, Run, E.P1)) return false;
+            if (!Corner(1)) return false;
             View.VarR = View.VarR + View.RStep;
-            if (!EvaluateCorner(View, Run, E.P2)) return false;
+            if (!Corner(2)) return false;
             View.VarS = View.VarS - View.SStep;
-            if (!EvaluateCorner(View, Run, E.P3)) return false;
-            ++Run.PatchCount;
+            if (!Corner(3)) return false;
+            ++k;
             View.VarR = View.VarR - View.RStep;
             View.VarS = View.VarS + View.SStep;
         } while (View.VarS <= View.S2);
         View.VarR = View.VarR + View.RStep;
     } while (View.VarR <= View.R2);
     return true;
+}
+
+}  // namespace
+
+int CountGridPatches(TDraw3D& View) {
+    int count = 0;
+    // A zero or vanishing step never passes its limit: stop one past the
+    // store, which is all the sampling needs to know.
+    WalkGrid(
+        View, [&](int k) { return (count = k + 1) <= kPatchStoreSize; },
+        [](int) { return true; });
+    return count;
+}
+
+bool SampleGrid(TDraw3D& View, RunLocals& Run) {
+    Run.PatchCount = 0;
+    TPatch* entry = nullptr;
+    return WalkGrid(
+        View,
+        [&](int k) {
+            CheckStop();
+            if (Run.Control != nullptr) Run.Control->Done.store(k, std::memory_order_relaxed);
+            // A zero or vanishing step never passes its limit: stop at the
+            // store's end instead of writing past it.
+            if (k >= kPatchStoreSize) {
+                Run.ErrorText.assign(msg::kTooManyPatches);
+                return false;
+            }
+            Run.PatchCount = k;
+            entry = &PatchStore[k];
+            if (!EvaluateCorner(View, Run, entry->P0)) return false;
+            entry->Depth = DepthOf(View.Eye, entry->P0);
+            return true;
+        },
+        [&](int Corner) {
+            TVector& P = Corner == 1 ? entry->P1 : Corner == 2 ? entry->P2 : entry->P3;
+            if (!EvaluateCorner(View, Run, P)) return false;
+            if (Corner == 3) Run.PatchCount = entry - PatchStore + 1;
+            return true;
+        });
 }
 
 }  // namespace velmora

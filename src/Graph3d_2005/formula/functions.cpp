@@ -8,6 +8,7 @@
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
+#include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 
@@ -67,6 +68,7 @@ double WholePower(std::int32_t Exponent, double Base) {
     const std::int64_t count = std::llabs(static_cast<std::int64_t>(Exponent));
     double result = 1.0;
     for (std::int64_t done = 0; done < count; ++done) {
+        if (done % kStepsBetweenStopChecks == kStepsBetweenStopChecks - 1) CheckStop();
         const double next = Checked(result * Base);
         if constexpr (fast::kEarlyPowerFinish) {
             // Once the product stops moving (0, +-1, or stuck among the
@@ -93,7 +95,10 @@ double WholePower(std::int32_t Exponent, double Base) {
 
 std::int32_t Factorial(std::int32_t n) {
     std::uint32_t f = 1;
-    for (std::int32_t k = 2; k <= n; ++k) f *= static_cast<std::uint32_t>(k);
+    for (std::int32_t k = 2; k <= n; ++k) {
+        if (k % kStepsBetweenStopChecks == 0) CheckStop();
+        f *= static_cast<std::uint32_t>(k);
+    }
     return static_cast<std::int32_t>(f);
 }
 

@@ -30,11 +30,13 @@ double ArcCosOf(double x, std::string& ErrorText);
 double FactorialOf(double x, std::string& ErrorText);
 
 // Base multiplied by itself |Exponent| times, each partial product a double;
-// 1 divided by that for a negative exponent. Exponent 0 gives 1.
+// 1 divided by that for a negative exponent. Exponent 0 gives 1. Looks at the
+// run's stop flag every kStepsBetweenStopChecks steps (stop_check.h).
 double WholePower(std::int32_t Exponent, double Base);
 
 // n! for n up to 12 (1 for n <= 1). Beyond 12 the product no longer fits in
 // 32 bits; the result is then its low 32 bits, as 32-bit arithmetic gives.
+// Looks at the run's stop flag as WholePower does.
 std::int32_t Factorial(std::int32_t n);
 
 }  // namespace velmora
