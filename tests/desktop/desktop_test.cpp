@@ -119,25 +119,29 @@ private:
     std::vector<CaughtBox> Boxes_;
 };
 
-// Records every paint of the picture widget: how many picture pixels differ
-// from the background at that moment, and runs OnPaint.
+// Records every paint of the picture widget: how many pixels of what it
+// shows differ from the background at that moment, and runs OnPaint.
 class PaintProbe : public QObject {
 public:
-    PaintProbe(QWidget* Image, const TPicture& Picture) : Picture_(Picture) { Image->installEventFilter(this); }
+    explicit PaintProbe(TPicture_Image* Image) : Image_(Image) { Image->installEventFilter(this); }
     std::vector<int> Painted;
     std::function<void()> OnPaint;
 
 protected:
     bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() == QEvent::Paint) {
-            Painted.push_back(CountPixelsOtherThan(Picture_, Background()));
+            int count = 0;
+            const QImage& shown = Image_->Shown();
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) count += shown.pixelColor(x, y) != Background();
+            Painted.push_back(count);
             if (OnPaint) OnPaint();
         }
         return false;
     }
 
 private:
-    const TPicture& Picture_;
+    TPicture_Image* Image_;
 };
 
 // Counts the close events a window receives.
@@ -336,6 +340,7 @@ private slots:
 
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
         QCOMPARE(Edit("EditY2")->text(), QString("3.33"));
+        WaitForRun();
         // The run read Y2 back from EditY2's new text, not from the stale "7"
         // nor from the unrounded 3.333.
         // Exactly 3.33 narrowed to 40 significant bits (QCOMPARE on doubles
@@ -346,19 +351,12 @@ private slots:
 
     void startPaintsInStages() {
         const TPicture& picture = View()->View().Picture;
-        PaintProbe probe(Find(View(), "Image"), picture);
-        // The run keeps the event loop waiting: a timer due at once must not
-        // fire before the run's last repaint.
-        bool loopRan = false;
-        int paintsAfterLoopRan = 0;
-        probe.OnPaint = [&] { paintsAfterLoopRan += loopRan; };
-        QTimer::singleShot(0, this, [&] { loopRan = true; });
-
+        QTest::qWait(20);  // paints of the window still pending from its start
+        PaintProbe probe(View()->Image());
         ModalBoxCatcher catcher;
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        WaitForRun();
         QCOMPARE(catcher.Boxes().size(), std::size_t(0));
-        QCOMPARE(paintsAfterLoopRan, 0);
-        QTRY_VERIFY(loopRan);
 
         // Shown at once and in stages: the first repaint already shows part of
         // the surface, the last shows all of it.
@@ -376,15 +374,17 @@ private slots:
     void badFormulaShowsErrorAndLeavesPictureCleared() {
         const TPicture& picture = View()->View().Picture;
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        WaitForRun();
         QVERIFY(CountPixelsOtherThan(picture, Background()) > 0);
 
         Edit("EditRovZ")->setText("2*sin(s");
-        PaintProbe probe(Find(View(), "Image"), picture);
+        PaintProbe probe(View()->Image());
         std::vector<int> paintedWhileBoxShown;
         ModalBoxCatcher catcher([&] { paintedWhileBoxShown = probe.Painted; });
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        WaitForRun();
+        QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
 
-        QCOMPARE(catcher.Boxes().size(), std::size_t(1));
         const CaughtBox& box = catcher.Boxes()[0];
         QCOMPARE(box.Text, QString("Chybny vyraz"));
         QCOMPARE(box.Title, QString("Velmora"));
@@ -401,7 +401,8 @@ private slots:
         {
             ModalBoxCatcher catcher;
             QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
-            QCOMPARE(catcher.Boxes().size(), std::size_t(1));
+            WaitForRun();
+            QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
             QCOMPARE(catcher.Boxes()[0].Text, QString("Floating point division by zero"));
             QCOMPARE(catcher.Boxes()[0].Icon, QMessageBox::Critical);
         }
@@ -411,6 +412,7 @@ private slots:
         Edit("EditAlfa")->setText("30");
         ModalBoxCatcher catcher;
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+        WaitForRun();
         QCOMPARE(catcher.Boxes().size(), std::size_t(0));
         QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 20000);
     }
@@ -453,6 +455,9 @@ private:
     static constexpr int WatchdogCode = 77;
 
     TView_Window* View() const { return Panel_->Draw3D(); }
+    // Runs are on another thread: waits, with the event loop running, until
+    // the last one asked for has finished and been reported.
+    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Driver().Busy(), 20000); }
     QLineEdit* Edit(const char* Name) const { return Find<QLineEdit>(Panel_.get(), Name); }
 
     // Runs the application's event loop, doing Action first; a watchdog ends

@@ -1,5 +1,7 @@
 #include "ControlPanel/desktop/control_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <QCheckBox>
@@ -8,13 +10,15 @@
 #include <QFocusEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "ControlPanel/run/panel_texts.h"
-#include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
@@ -25,6 +29,7 @@ namespace {
 constexpr int FormFontPixels = 10;
 const char* const FontFamily = "DejaVu Sans";
 const char* const ErrorBoxTitle = "Velmora";
+constexpr double kReadableContrast = 4.5;
 
 void SetFontPixels(QWidget* Control, int Pixels) {
     QFont font = Control->font();
@@ -51,6 +56,29 @@ void CondenseToFit(QLabel* Label) {
 }
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(QColor C) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
+}
+double Contrast(QColor A, QColor B) {
+    const double a = Luminance(A), b = Luminance(B);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The platform's disabled-text colour, darkened just enough to read at a
+// contrast of 4.5:1 on the disabled field's background.
+void MakeDisabledTextReadable(QLineEdit* Edit) {
+    QPalette palette = Edit->palette();
+    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
+    const QColor platform = palette.color(QPalette::Disabled, QPalette::Text);
+    QColor text = platform;
+    for (double keep = 1.0; Contrast(text, background) < kReadableContrast && keep > 0; keep -= 0.02)
+        text = QColor::fromRgbF(platform.redF() * keep, platform.greenF() * keep, platform.blueF() * keep);
+    palette.setColor(QPalette::Disabled, QPalette::Text, text);
+    Edit->setPalette(palette);
+}
 
 }  // namespace
 
@@ -95,6 +123,7 @@ TControl_Panel::TControl_Panel() {
     EditY1 = edit("EditY1", {253, 85, 39, 21});
     EditY2 = edit("EditY2", {298, 85, 40, 21});
     EditY2->setEnabled(false);
+    MakeDisabledTextReadable(EditY2);
     Exit_Button = button("Exit_Button", {297, 7, 40, 20}, "Exit");
     label("StaticText1", {233, 111, 111, 20}, "Parameters Limits", 15);
     EditR1 = edit("EditR1", {253, 137, 39, 21});
@@ -133,13 +162,21 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] { Plocha(Start_Button); });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(Exit_Button); });
+    // Esc stops a run in progress, from either window (the view window's
+    // explorer takes it there).
+    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(stop, &QShortcut::activated, this, [this] { Driver_->Stop(); });
     for (QLineEdit* worldEdge : {EditX1, EditX2, EditY1}) worldEdge->installEventFilter(this);
 
     // The creation event.
     SetDraw3D(this);
 }
 
-TControl_Panel::~TControl_Panel() = default;
+TControl_Panel::~TControl_Panel() {
+    // No run outlives the windows, and nothing it reports reaches the
+    // explorer or the driver once they are gone.
+    Draw3D_->Worker().Quit();
+}
 
 bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusOut) {
@@ -160,6 +197,16 @@ void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_->move(400, 50);
     Draw3D_->setWindowTitle("Velmora");
     Draw3D_->show();
+    Driver_ = std::make_unique<TRunDriver>(*Draw3D_, *this, [this] { return Texts(); });
+    Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Driver_);
+}
+
+std::string TControl_Panel::FieldText(std::string_view Control) const {
+    return Text(Edits_[FieldOfControl(Control) - kPanelFields.data()]);
+}
+
+void TControl_Panel::SetFieldText(std::string_view Control, const std::string& Text) {
+    Edits_[FieldOfControl(Control) - kPanelFields.data()]->setText(QString::fromStdString(Text));
 }
 
 PanelTexts TControl_Panel::Texts() const {
@@ -170,21 +217,20 @@ PanelTexts TControl_Panel::Texts() const {
 }
 
 void TControl_Panel::Plocha(QObject*) {
-    const PanelTexts texts = Texts();
-    // The run keeps the event loop waiting; the window shows its progress
-    // through the view's repaint hook.
-    const RunOutcome outcome = RenderingRun(Draw3D_->View(), texts);
-    // The run repaints only while it paints patches: a run stopped by an error
-    // has cleared the picture without showing it.
-    Draw3D_->RepaintPicture();
-    if (outcome.status != RunOutcome::Status::Finished) ShowError(outcome.ErrorText.c_str());
+    // The texts as they are now go to the worker; a run in progress stops.
+    Driver_->Start();
 }
 
 void TControl_Panel::SetY2(QObject*) {
+    // The view state belongs to the worker while it runs; the run then reads
+    // X1 .. Y2 again from the texts anyway.
+    TDraw3D scratch;
+    TDraw3D& view = Draw3D_->Worker().Busy() ? scratch : Draw3D_->View();
     try {
-        const std::string y2 = velmora::SetY2(Draw3D_->View(), Text(EditX1), Text(EditX2), Text(EditY1),
+        const std::string y2 = velmora::SetY2(view, Text(EditX1), Text(EditX2), Text(EditY1),
                                               Draw3D_->width(), Draw3D_->height());
         EditY2->setText(QString::fromUtf8(y2));
+        EditY2->setCursorPosition(0);  // a long text shows its beginning
     } catch (const FloatingPointFault& fault) {
         ShowError(fault.what());
     }
@@ -192,6 +238,8 @@ void TControl_Panel::SetY2(QObject*) {
 
 void TControl_Panel::Exit(QObject*) {
     Draw3D_->hide();
+    // A run in progress stops (within a few milliseconds) before the end.
+    Draw3D_->Worker().Quit();
     // Ends the event loop without sending any window a close event.
     QCoreApplication::exit(0);
 }

@@ -5,9 +5,13 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include <QWidget>
 
+#include "ControlPanel/desktop/run_driver.h"
+#include "ControlPanel/desktop/view_explorer.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/panel_texts.h"
 
@@ -29,20 +33,28 @@ public:
     // Creation: makes the view window, gives it a 500 x 500 client area and
     // picture, places it at left 400, top 50, names it and shows it.
     void SetDraw3D(QObject* Sender);
-    // Start: one rendering run from the panel's texts; a formula error or a
-    // floating-point fault is shown in an error box afterwards.
+    // Start: one rendering run from the panel's texts, on the worker's
+    // thread; a run in progress stops first. A formula error or a
+    // floating-point fault is shown in an error box when the run ends.
     void Plocha(QObject* Sender);
     // Focus leaving EditX1, EditX2 or EditY1: recomputes EditY2 from the view
     // window's current client size; a fault is shown and EditY2 kept.
     void SetY2(QObject* Sender);
-    // Exit: hides the view window and ends the event loop at once, without
-    // closing any window.
+    // Exit: hides the view window, stops a run in progress and ends the event
+    // loop at once, without closing any window.
     void Exit(QObject* Sender);
 
     TView_Window* Draw3D() const { return Draw3D_.get(); }
 
     // The texts of the edit boxes and the check mark, as a run reads them.
     PanelTexts Texts() const;
+    // The text of one edit box, by its control name ("EditAlfa"), and setting
+    // it (as typing would, without leaving the field).
+    std::string FieldText(std::string_view Control) const;
+    void SetFieldText(std::string_view Control, const std::string& Text);
+
+    TRunDriver& Driver() const { return *Driver_; }
+    TViewExplorer& Explorer() const { return *Explorer_; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -51,6 +63,8 @@ private:
     void ShowError(const char* Utf8Text);
 
     std::unique_ptr<TView_Window> Draw3D_;
+    std::unique_ptr<TRunDriver> Driver_;
+    std::unique_ptr<TViewExplorer> Explorer_;
     // The edit boxes in the order of kPanelFields.
     std::array<QLineEdit*, kPanelFields.size()> Edits_{};
 

@@ -1,26 +1,51 @@
 #include "ControlPanel/desktop/view_window.h"
 
+#include <cstring>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QImage>
 #include <QPainter>
 #include <QPalette>
 
 namespace velmora {
 
-TPicture_Image::TPicture_Image(const TDraw3D& View, QWidget* Parent) : QWidget(Parent), View_(View) {
-    setObjectName("Image");
+TPicture_Image::TPicture_Image(QWidget* Parent) : QWidget(Parent) { setObjectName("Image"); }
+
+void TPicture_Image::SetPicture(const TPicture& Picture) {
+    // The picture's rows are already a 24-bit blue-green-red image with
+    // 4-byte aligned rows; the copy is the widget's own, so the run may go on
+    // drawing while the window repaints.
+    shown_ = QImage(Picture.Bits(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
+                    QImage::Format_BGR888)
+                 .copy();
+}
+
+TPicture TPicture_Image::ShownPicture() const {
+    TPicture picture;
+    picture.Reset(shown_.width(), shown_.height());
+    for (int y = 0; y < shown_.height(); ++y)
+        std::memcpy(picture.ScanLine(y), shown_.constScanLine(y), 3 * static_cast<std::size_t>(shown_.width()));
+    return picture;
+}
+
+void TPicture_Image::SetNote(const QString& Text) {
+    if (Text == note_) return;
+    note_ = Text;
+    update();
 }
 
 void TPicture_Image::paintEvent(QPaintEvent*) {
-    const TPicture& picture = View_.Picture;
-    if (picture.Width() == 0 || picture.Height() == 0) return;
-    // The picture's rows are already laid out as a 24-bit blue-green-red
-    // image with 4-byte aligned rows, so QImage can read them in place.
-    const QImage image(picture.Bits(), picture.Width(), picture.Height(), picture.BytesPerLine(),
-                       QImage::Format_BGR888);
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    if (!shown_.isNull()) painter.drawImage(0, 0, shown_);
+    if (note_.isEmpty()) return;
+    // A dark band with light text reads on any picture. The widget's last
+    // row and column lie outside the window's panel.
+    const QRect visible = rect().intersected(parentWidget()->rect().translated(-pos()));
+    const int height = fontMetrics().height() + 6;
+    const QRect band(visible.left(), visible.bottom() + 1 - height, visible.width(), height);
+    painter.fillRect(band, QColor(0, 0, 0, 170));
+    painter.setPen(Qt::white);
+    painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, note_);
 }
 
 TView_Window::TView_Window() {
@@ -32,6 +57,7 @@ TView_Window::TView_Window() {
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
 
     Panel_ = new QFrame(this);
     Panel_->setObjectName("Panel");
@@ -41,24 +67,34 @@ TView_Window::TView_Window() {
 
     // Inside the bevel, as if it filled the panel; SetCanvasSize makes it as
     // large as the picture without moving it.
-    Image_ = new TPicture_Image(View_, Panel_);
+    Image_ = new TPicture_Image(Panel_);
     Image_->setGeometry(1, 1, 498, 498);
 
-    View_.RepaintHook = [this] { RepaintPicture(); };
+    Worker_ = std::make_unique<RenderWorker>(
+        View_,
+        [this](const TPicture& Picture) {
+            Image_->SetPicture(Picture);
+            Image_->repaint();
+        },
+        [this](const RenderWorker::Result& Result) {
+            if (OnFinished) OnFinished(Result);
+        });
 }
+
+TView_Window::~TView_Window() { Worker_->Quit(); }
 
 void TView_Window::SetCanvasSize(int Width, int Height) {
     Panel_->resize(Width, Height);
     velmora::SetCanvasSize(View_, Width, Height);
+    Image_->SetPicture(View_.Picture);
     Image_->resize(Width, Height);
     Image_->setVisible(true);
 }
 
-void TView_Window::RepaintPicture() { Image_->repaint(); }
-
 void TView_Window::closeEvent(QCloseEvent* Event) {
-    // Closing the main window ends the program; the other window gets no
-    // close event of its own.
+    // Closing the main window ends the program, a run in progress included;
+    // the other window gets no close event of its own.
+    Worker_->Quit();
     Event->accept();
     QCoreApplication::exit(0);
 }

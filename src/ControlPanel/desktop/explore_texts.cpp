@@ -1,0 +1,54 @@
+#include "ControlPanel/desktop/explore_texts.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
+
+namespace velmora {
+
+namespace {
+
+// The panel's reading of a field; a number too large for a double (which
+// Start reports as an overflow) counts as 0 here, so that exploring never
+// faults.
+double Read(std::string_view Text) {
+    try {
+        return TextToNumber(Text);
+    } catch (const FloatingPointFault&) {
+        return 0.0;
+    }
+}
+
+}  // namespace
+
+std::string FewestDecimals(double Value) {
+    if (!std::isfinite(Value)) return "0";
+    if (Value == 0.0) return "0";  // no "-0"
+    char text[400];
+    const auto result = std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
+
+std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign) {
+    return FewestDecimals(Read(AtPress) + Sign * kDegreesPerPixel * Pixels);
+}
+
+std::string MovedDistance(std::string_view Current, double Notches) {
+    const double moved = Read(Current) * std::pow(kNotchFactor, Notches);
+    if (!std::isfinite(moved)) return std::string(Current);
+    char text[400];
+    // to_chars, not printf: the decimal point must not follow the locale.
+    const auto written = std::to_chars(text, text + sizeof text, moved, std::chars_format::fixed, 2);
+    std::string result(text, written.ptr);
+    // Trailing zeros, and a point left bare, go.
+    if (result.find('.') != std::string::npos) {
+        while (result.back() == '0') result.pop_back();
+        if (result.back() == '.') result.pop_back();
+    }
+    if (result == "-0") result = "0";
+    return result;
+}
+
+}  // namespace velmora

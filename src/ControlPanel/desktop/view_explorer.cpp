@@ -1,0 +1,133 @@
+#include "ControlPanel/desktop/view_explorer.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/explore_texts.h"
+#include "ControlPanel/desktop/run_driver.h"
+#include "ControlPanel/desktop/view_window.h"
+
+namespace velmora {
+
+namespace {
+
+// Dragging right turns the surface's near side to the right, which the eye
+// sees by turning the other way (a smaller horizontal angle); dragging down
+// brings the near side down, which the eye sees from higher up.
+constexpr int kHorizontalSign = -1;
+constexpr int kVerticalSign = +1;
+
+// A drag of this many pixels turns 5 degrees, or 1 with Shift.
+constexpr int kKeyPixels = 10;
+constexpr int kFineKeyPixels = 2;
+
+}  // namespace
+
+TViewExplorer::TViewExplorer(TView_Window& View, TControl_Panel& Panel, TRunDriver& Driver)
+    : view_(View), panel_(Panel), driver_(Driver) {
+    view_.Image()->setCursor(Qt::OpenHandCursor);
+    view_.Image()->installEventFilter(this);
+    view_.installEventFilter(this);
+}
+
+bool TViewExplorer::eventFilter(QObject* Watched, QEvent* Event) {
+    switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+            if (Watched != view_.Image()) return false;
+            Press(static_cast<QMouseEvent*>(Event));
+            return true;
+        case QEvent::MouseMove:
+            if (!dragging_) return false;
+            Move(static_cast<QMouseEvent*>(Event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_) return false;
+            Release();
+            return true;
+        case QEvent::Wheel:
+            if (Watched != view_.Image()) return false;
+            // 120 is one notch; finer wheels report parts of one.
+            Zoom(static_cast<QWheelEvent*>(Event)->angleDelta().y() / 120.0);
+            return true;
+        case QEvent::KeyPress:
+            return Watched == &view_ && Key(static_cast<QKeyEvent*>(Event));
+        default:
+            return false;
+    }
+}
+
+void TViewExplorer::Press(QMouseEvent* Event) {
+    const bool light = Event->button() == Qt::RightButton ||
+                       (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier));
+    if (!light && Event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    drag_.Horizontal = light ? "EditAlfaLight" : "EditAlfa";
+    drag_.Vertical = light ? "EditBetaLight" : "EditBeta";
+    drag_.Press = Event->position().toPoint();
+    drag_.HorizontalAtPress = panel_.FieldText(drag_.Horizontal);
+    drag_.VerticalAtPress = panel_.FieldText(drag_.Vertical);
+    pictureAtPress_ = view_.Image()->ShownPicture();
+    view_.Image()->setCursor(Qt::ClosedHandCursor);
+    view_.setFocus(Qt::MouseFocusReason);
+}
+
+void TViewExplorer::Move(QMouseEvent* Event) { Turn(drag_, Event->position().toPoint() - drag_.Press); }
+
+void TViewExplorer::Release() {
+    dragging_ = false;
+    view_.Image()->setCursor(Qt::OpenHandCursor);
+}
+
+void TViewExplorer::Cancel() {
+    Release();
+    panel_.SetFieldText(drag_.Horizontal, drag_.HorizontalAtPress);
+    panel_.SetFieldText(drag_.Vertical, drag_.VerticalAtPress);
+    driver_.Restore(pictureAtPress_);
+}
+
+// Each value from the texts at the press, never added up move by move.
+void TViewExplorer::Turn(const Drag& D, QPoint By) {
+    const std::string horizontal = TurnedAngle(D.HorizontalAtPress, By.x(), kHorizontalSign);
+    const std::string vertical = TurnedAngle(D.VerticalAtPress, By.y(), kVerticalSign);
+    if (horizontal == panel_.FieldText(D.Horizontal) && vertical == panel_.FieldText(D.Vertical))
+        return;
+    panel_.SetFieldText(D.Horizontal, horizontal);
+    panel_.SetFieldText(D.Vertical, vertical);
+    driver_.Explore();
+}
+
+void TViewExplorer::Zoom(double Notches) {
+    if (Notches == 0) return;
+    panel_.SetFieldText("EditD", MovedDistance(panel_.FieldText("EditD"), Notches));
+    driver_.Explore();
+}
+
+bool TViewExplorer::Key(QKeyEvent* Event) {
+    if (Event->key() == Qt::Key_Escape) {
+        if (dragging_)
+            Cancel();
+        else
+            driver_.Stop();
+        return true;
+    }
+    if (dragging_) return false;
+    const int step = (Event->modifiers() & Qt::ShiftModifier) ? kFineKeyPixels : kKeyPixels;
+    QPoint by;
+    switch (Event->key()) {
+        case Qt::Key_Left: by = {-step, 0}; break;
+        case Qt::Key_Right: by = {step, 0}; break;
+        case Qt::Key_Up: by = {0, -step}; break;
+        case Qt::Key_Down: by = {0, step}; break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: Zoom(1); return true;
+        case Qt::Key_Minus: Zoom(-1); return true;
+        default: return false;
+    }
+    const Drag eye{"EditAlfa", "EditBeta", {}, panel_.FieldText("EditAlfa"), panel_.FieldText("EditBeta")};
+    Turn(eye, by);
+    return true;
+}
+
+}  // namespace velmora
