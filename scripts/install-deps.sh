@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libpng-dev nlohmann-json3-dev
   libbenchmark-dev libmuparser-dev time
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
 )
 

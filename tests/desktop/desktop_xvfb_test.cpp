@@ -1,7 +1,11 @@
 // The real windows on an X server (run under xvfb-run): press Start and check
-// what the server shows in the view window once the run has ended.
+// what the server shows in the view window once the run has ended; drag in
+// it with real X events.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -70,6 +74,46 @@ private slots:
         const QImage panelShot = panel.screen()->grabWindow(panel.winId()).toImage();
         QCOMPARE(panelShot.size(), QSize(354, 255));
         QVERIFY(panelShot.save(VELMORA_PANEL_SCREENSHOT_PATH));
+    }
+
+    // A drag with real X events (xdotool through the XTEST extension): press,
+    // 40 pixels to the right, release. The texts turn, and the window then
+    // shows what velmora-render draws from the panel's texts.
+    void aRealDragTurnsTheEye() {
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        panel.SetFieldText("EditRough", "0");  // the noise generator has moved on
+        panel.Driver().Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+
+        const QString window = QString::number(view->winId());
+        const int status = QProcess::execute(
+            "xdotool", {"mousemove", "--window", window, "200", "200", "mousedown", "1", "mousemove",
+                        "--window", window, "220", "200", "mousemove", "--window", window, "240",
+                        "200", "mouseup", "1"});
+        QCOMPARE(status, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.FieldText("EditAlfa")), QString("10"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        QCOMPARE(QString::fromStdString(panel.FieldText("EditBeta")), QString("25"));
+
+        QStringList args;
+        const PanelTexts texts = panel.Texts();
+        for (const PanelField& field : kPanelFields)
+            args << "--" + QString::fromUtf8(field.Option) << QString::fromStdString(texts.*field.Text);
+        const QString png = QDir::temp().filePath("velmora-xvfb-drag.png");
+        args << "-o" << png;
+        QCOMPARE(QProcess::execute(VELMORA_RENDER, args), 0);
+        const QImage rendered(png);
+        QCOMPARE(rendered.size(), QSize(500, 500));
+
+        const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
+        int differing = 0;
+        for (int y = 0; y < 499; ++y)
+            for (int x = 0; x < 499; ++x) differing += shot.pixelColor(x + 1, y + 1) != rendered.pixelColor(x, y);
+        QCOMPARE(differing, 0);
+        QFile::remove(png);
     }
 };
 
