@@ -42,3 +42,17 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
               "long double must be the x87 80-bit extended format");
 static_assert(FLT_EVAL_METHOD == 0,
               "doubles must be computed as doubles (SSE2), not in wider x87 registers");
+
+namespace velmora {
+
+// Clears the upper halves of the vector registers where the processor has
+// AVX; elsewhere it does nothing. A library that leaves them in use (the Qt
+// start-up does, on this project's Xeon machines) makes every SSE instruction
+// after it pay for them: before this was called at the start of a run, a run
+// took four times as long in the desktop program as in velmora-render.
+[[gnu::target("avx")]] inline void ClearUpperAvxState() { __builtin_ia32_vzeroupper(); }
+inline void ClearUpperVectorState() {
+    if (__builtin_cpu_supports("avx")) ClearUpperAvxState();
+}
+
+}  // namespace velmora

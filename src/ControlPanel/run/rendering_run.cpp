@@ -3,6 +3,7 @@
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/platform.h"
 #include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
@@ -19,6 +20,7 @@ void EnterPhase(RunControl* Control, RunPhase Phase, int Total) {
 }  // namespace
 
 RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Control) {
+    ClearUpperVectorState();
     RunLocals Run;
     Run.Control = Control;
     RunOutcome outcome;

@@ -1,0 +1,124 @@
+// One step of exploring in the view window, against the bare run on the same
+// panel: new texts, the run without staged repaints on the worker's thread,
+// and one repaint of the view (offscreen platform). And how long a stop takes
+// to end a run busy inside a long whole power.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/run/rendering_run.h"
+#include "ControlPanel/run/set_y2.h"
+#include "ratio_reporter.h"
+
+namespace velmora::bench {
+namespace {
+
+// Panel 0: the defaults. Panel 1: a surface that fills most of the picture,
+// with dispersion.
+PanelTexts Panel(int Which) {
+    PanelTexts panel;
+    if (Which == 1) {
+        panel.EditD = "8";
+        panel.CheckDisp = true;
+    }
+    panel.EditY2 = ShownY2(panel, 500, 500);
+    return panel;
+}
+
+// The run alone, as the worker runs it (with a control, no repaints).
+void BM_BareRun(benchmark::State& state) {
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    const PanelTexts panel = Panel(static_cast<int>(state.range(0)));
+    RunControl control;
+    for (auto _ : state) {
+        const RunOutcome outcome = RenderingRun(view, panel, &control);
+        if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
+    }
+}
+BENCHMARK(BM_BareRun)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A step of exploring: a new horizontal angle written into the panel, the
+// run on the worker, its one repaint of the view window, on screen.
+void BM_InteractiveStep(benchmark::State& state) {
+    TControl_Panel panel;
+    const PanelTexts texts = Panel(static_cast<int>(state.range(0)));
+    for (const PanelField& field : kPanelFields) panel.SetFieldText(field.Control, texts.*field.Text);
+    if (texts.CheckDisp) panel.findChild<QWidget*>("CheckDisp")->setProperty("checked", true);
+    panel.show();
+    int step = 0;
+    for (auto _ : state) {
+        panel.SetFieldText("EditAlfa", step++ % 2 == 0 ? "30.5" : "30");
+        panel.Driver().Explore();
+        while (panel.Driver().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What a step adds to the run: the copy of the picture and one repaint.
+void BM_ShowPicture(benchmark::State& state) {
+    TView_Window window;
+    window.SetCanvasSize(500, 500);
+    window.show();
+    const TPicture picture = window.View().Picture;
+    for (auto _ : state) {
+        window.Image()->SetPicture(picture);
+        window.Image()->repaint();
+    }
+}
+BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// From setting the stop flag to the run's return, while the run is inside a
+// whole power of two billion steps.
+void BM_StopLatency(benchmark::State& state) {
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    PanelTexts panel = Panel(0);
+    panel.EditRovX = "1.0000001^2000000000";
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunControl control;
+        std::atomic<bool> returned{false};
+        std::thread run([&] {
+            RenderingRun(view, panel, &control);
+            returned = true;
+        });
+        while (control.Phase.load() != RunPhase::Sampling) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state.ResumeTiming();
+        control.Stop = true;
+        while (!returned.load()) std::this_thread::yield();
+        state.PauseTiming();
+        run.join();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StopLatency)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(20);
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    velmora::bench::RatioReporter reporter(
+        {{"step / bare run, defaults", "BM_InteractiveStep/panel:0/real_time", "BM_BareRun/panel:0/real_time", "<= 1.15"},
+         {"step / bare run, heavy", "BM_InteractiveStep/panel:1/real_time", "BM_BareRun/panel:1/real_time", "<= 1.15"}},
+        true);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
