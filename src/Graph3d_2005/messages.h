@@ -29,4 +29,28 @@ inline constexpr std::string_view kFaultDivisionByZero = "Floating point divisio
 inline constexpr std::string_view kFaultInvalidOperation = "Invalid floating point operation";
 inline constexpr std::string_view kFaultOverflow = "Floating point overflow";
 
+// Scene files and whole-file writing, in English like the rest of the
+// command line. %1 is the file's name; %2 and %3 are filled in as noted.
+inline constexpr std::string_view kCannotRead = "cannot read %1: %2";    // %2: the system's reason
+inline constexpr std::string_view kCannotWrite = "cannot write %1: %2";  // %2: the system's reason
+inline constexpr std::string_view kCannotWriteNoReason = "cannot write %1";
+inline constexpr std::string_view kSceneTooLarge =
+    "%1: larger than 1 MiB (1048576 bytes), the limit for a scene file";
+// %2, %3: line and column, %4: what the JSON reader found wrong.
+inline constexpr std::string_view kSceneBadJson = "%1: not valid JSON at line %2, column %3: %4";
+inline constexpr std::string_view kSceneNotObject = "%1: not a scene: the top level is not a JSON object";
+inline constexpr std::string_view kSceneNoFormat = "%1: not a scene: \"format\": \"velmora-scene\" is missing";
+// %2: the value found, as JSON.
+inline constexpr std::string_view kSceneWrongFormat = "%1: not a scene: \"format\" is %2, not \"velmora-scene\"";
+inline constexpr std::string_view kSceneNoVersion = "%1: \"version\" is missing (this program reads version 1)";
+inline constexpr std::string_view kSceneWrongVersion = "%1: \"version\" is %2; this program reads version 1";
+// %2: the key.
+inline constexpr std::string_view kSceneUnknownKey = "%1: unknown key \"%2\"";
+inline constexpr std::string_view kSceneRepeatedKey = "%1: the key \"%2\" appears more than once";
+// %2: the key, %3: the JSON type found ("number", "null", ...).
+inline constexpr std::string_view kSceneNotString = "%1: \"%2\" must be a string, not %3";
+inline constexpr std::string_view kSceneNotBoolean = "%1: \"%2\" must be true or false, not %3";
+// %2: the key whose text cannot be stored.
+inline constexpr std::string_view kSceneNotUtf8 = "cannot write %1: the text of \"%2\" is not valid UTF-8";
+
 }  // namespace velmora::msg
