@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
-  libpng-dev nlohmann-json3-dev
+  libpng-dev libwebp-dev nlohmann-json3-dev
   libbenchmark-dev libmuparser-dev time
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev

@@ -1,12 +1,19 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <webp/demux.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/sha256.h"
 
 namespace {
 
@@ -15,10 +22,9 @@ struct Result {
     std::string out;
 };
 
-// Runs velmora-render with the given arguments (shell-quoted here); stderr
-// joins stdout.
-Result Render(const std::string& args) {
-    const std::string command = std::string(VELMORA_RENDER) + " " + args + " 2>&1";
+// Runs a shell command line; stderr joins stdout.
+Result Shell(const std::string& commandLine) {
+    const std::string command = commandLine + " 2>&1";
     Result result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -29,6 +35,10 @@ Result Render(const std::string& args) {
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return result;
 }
+
+// Runs velmora-render with the given arguments (shell-quoted here); stderr
+// joins stdout.
+Result Render(const std::string& args) { return Shell(std::string(VELMORA_RENDER) + " " + args); }
 
 struct Image {
     int width = 0, height = 0;
@@ -144,6 +154,364 @@ TEST(VelmoraRenderRun, Y2FollowsTheWindowUnlessGiven) {
     };
     EXPECT_EQ(y2("--x1 0 --x2 1 --y1 0"), "1.00");
     EXPECT_EQ(y2("--x1 -7 --x2 7 --y1 -7 --y2 3"), "3");
+}
+
+namespace fs = std::filesystem;
+
+// An empty folder of this test's own, removed with everything in it when
+// the test ends.
+struct TempFolder {
+    TempFolder() {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        path = fs::path(testing::TempDir()) /
+               ("velmora-render-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Sha256Of(const fs::path& path) { return velmora::test::Sha256Hex(ReadBytes(path)); }
+
+struct Animation {
+    int width = 0, height = 0, loops = -1;
+    std::vector<Image> frames;  // each frame as shown, RGB
+    std::vector<int> timestamps;
+    bool opaque = true;
+};
+
+Animation ReadWebP(const fs::path& path) {
+    const std::string bytes = ReadBytes(path);
+    Animation animation;
+    WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+    WebPAnimDecoderOptions options;
+    if (!WebPAnimDecoderOptionsInit(&options)) return animation;
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (decoder == nullptr) return animation;
+    WebPAnimInfo info;
+    if (WebPAnimDecoderGetInfo(decoder, &info)) {
+        animation.width = static_cast<int>(info.canvas_width);
+        animation.height = static_cast<int>(info.canvas_height);
+        animation.loops = static_cast<int>(info.loop_count);
+        while (WebPAnimDecoderHasMoreFrames(decoder)) {
+            std::uint8_t* rgba = nullptr;
+            int timestamp = 0;
+            if (!WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) break;
+            Image frame;
+            frame.width = animation.width;
+            frame.height = animation.height;
+            for (std::size_t i = 0; i < std::size_t(4) * frame.width * frame.height; i += 4) {
+                frame.rgb.insert(frame.rgb.end(), rgba + i, rgba + i + 3);
+                animation.opaque = animation.opaque && rgba[i + 3] == 255;
+            }
+            animation.frames.push_back(std::move(frame));
+            animation.timestamps.push_back(timestamp);
+        }
+    }
+    WebPAnimDecoderDelete(decoder);
+    return animation;
+}
+
+// The default picture as every earlier build wrote it.
+constexpr const char* kDefaultPngSha256 = "2e286418abbee9876743edd296fe206a12d65c9239d99e15ecde79ff9f2ec81f";
+
+TEST(VelmoraRenderScene, ASavedSceneDrawsTheSamePicture) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string texts = "--x 'sin(r)*(3+cos(s))' --alfa 40 --rough 50 --disp --x1 -8 --s1 0";
+    const fs::path scene = dir / "s.velmora.json";
+    // Drawing and saving in one go, then drawing from the scene alone.
+    ASSERT_EQ(Render(texts + " -o " + (dir / "direct.png").string() + " --save-scene " + scene.string()).status, 0);
+    ASSERT_EQ(Render("--scene " + scene.string() + " -o " + (dir / "again.png").string()).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "again.png"), ReadBytes(dir / "direct.png"));
+    EXPECT_NE(Sha256Of(dir / "again.png"), kDefaultPngSha256);
+
+    const auto saved = nlohmann::json::parse(ReadBytes(scene));
+    EXPECT_EQ(saved["x"], "sin(r)*(3+cos(s))");
+    EXPECT_EQ(saved["x1"], "-8");
+    EXPECT_EQ(saved["dispersion"], true);
+    EXPECT_EQ(saved["r2"], "6.28");  // not given: the default
+    EXPECT_FALSE(saved.contains("y2"));
+    EXPECT_FALSE(saved.contains("title"));
+}
+
+TEST(VelmoraRenderScene, SavingAloneDrawsNothingAndKeepsTitleAndNotes) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    WriteBytes(dir / "in.json", R"({"format": "velmora-scene", "version": 1, "title": "Ring", "notes": "Note"})");
+    // --y2 is used by a run, never saved; a formula error does not matter
+    // when nothing is drawn.
+    const Result r = Render("--scene " + (dir / "in.json").string() + " --z '2*sin(s' --y2 3 --save-scene " +
+                            (dir / "out.json").string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    const auto saved = nlohmann::json::parse(ReadBytes(dir / "out.json"));
+    EXPECT_EQ(saved["title"], "Ring");
+    EXPECT_EQ(saved["notes"], "Note");
+    EXPECT_EQ(saved["z"], "2*sin(s");
+    EXPECT_FALSE(saved.contains("y2"));
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"in.json", "out.json"}));
+}
+
+TEST(VelmoraRenderScene, OptionsOverrideTheSceneWhateverTheirOrder) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string scene = (dir / "s.json").string();
+    WriteBytes(scene, R"json({"format": "velmora-scene", "version": 1, "alfa": "10", "beta": "40",
+                              "x": "r*cos(s)", "y": "r*sin(s)", "z": "r", "r1": "0", "r2": "4", "s1": "0",
+                              "s2": "6.28", "rough": "30", "dispersion": true})json");
+    const auto png = [&](const std::string& args, const char* name) {
+        EXPECT_EQ(Render(args + " -o " + (dir / name).string()).status, 0) << args;
+        return ReadBytes(dir / name);
+    };
+    const std::string before = png("--alfa 50 --x1 -5 --scene " + scene, "before.png");
+    const std::string after = png("--scene " + scene + " --alfa 50 --x1 -5", "after.png");
+    const std::string typed = png("--alfa 50 --beta 40 --x 'r*cos(s)' --y 'r*sin(s)' --z r --r1 0 --r2 4 --s1 0 "
+                                  "--s2 6.28 --rough 30 --disp --x1 -5",
+                                  "typed.png");
+    const std::string sceneAlone = png("--scene " + scene, "alone.png");
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(before, typed);
+    EXPECT_NE(before, sceneAlone);
+    // Y2 follows the window the options left: x1 -5 makes it 5.00.
+    EXPECT_EQ(nlohmann::json::parse(Render("--scene " + scene + " --x1 -5 --json").out)["y2"], "5.00");
+}
+
+TEST(VelmoraRenderScene, BadScenesAndFailedSavesExitWith1NamingTheFile) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string png = (dir / "p.png").string();
+    WriteBytes(dir / "y2.json", R"({"format": "velmora-scene", "version": 1, "y2": "7"})");
+    WriteBytes(dir / "broken.json", "{\"format\": \"velmora-scene\",\n \"version\": 1,,}");
+    const std::string missing = (dir / "missing.json").string();
+    const std::string y2 = (dir / "y2.json").string();
+    const std::string broken = (dir / "broken.json").string();
+    const std::string nowhere = (dir / "no-folder" / "s.json").string();
+    const std::string notUtf8 = (dir / "latin1.json").string();
+    struct Case {
+        std::string args, out;
+    } cases[] = {
+        {"--scene " + missing, "cannot read " + missing + ": No such file or directory\n"},
+        {"--scene " + y2, y2 + ": unknown key \"y2\"\n"},
+        {"--scene " + broken,
+         broken + ": not valid JSON at line 2, column 15: syntax error while parsing object key - unexpected ','; "
+                  "expected string literal\n"},
+        {"--save-scene " + nowhere, "cannot write " + nowhere + ": No such file or directory\n"},
+        {"--x \"$(printf 'r\\351')\" --save-scene " + notUtf8,
+         "cannot write " + notUtf8 + ": the text of \"x\" is not valid UTF-8\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args + " -o " + png + " --json");
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;  // nothing drawn, no report
+        EXPECT_FALSE(fs::exists(png)) << c.args;
+    }
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"broken.json", "y2.json"}));
+}
+
+TEST(VelmoraRenderSize, ThePictureHasTheSizeAndY2FollowsIt) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string png = (dir / "p.png").string();
+    Result r = Render("--size 300x200 --json -o " + png);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto json = nlohmann::json::parse(r.out);
+    EXPECT_EQ(json["y2"], "2.33");  // 200 * 14 / 300 - 7
+    EXPECT_EQ(json["scale_x"], 300.0 / 14);
+    EXPECT_EQ(json["shift_x"], 150.0);
+    const Image image = ReadPng(png);
+    EXPECT_EQ(image.width, 300);
+    EXPECT_EQ(image.height, 200);
+
+    r = Render("--size 300x200 --y2 3 --json");
+    EXPECT_EQ(nlohmann::json::parse(r.out)["y2"], "3");
+
+    // The limits themselves are sizes.
+    for (const char* size : {"16x16", "8192x16", "16x8192"}) {
+        r = Render(std::string("--rough 0 --size ") + size + " -o " + png);
+        EXPECT_EQ(r.status, 0) << size << r.out;
+    }
+    EXPECT_EQ(ReadPng(png).height, 8192);
+}
+
+TEST(VelmoraRenderSize, TheDefaultIsTheSamePictureAsEver) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const Result plain = Render("--json -o " + (dir / "plain.png").string());
+    const Result sized = Render("--size 500x500 --json -o " + (dir / "sized.png").string());
+    EXPECT_EQ(Sha256Of(dir / "plain.png"), kDefaultPngSha256);
+    EXPECT_EQ(Sha256Of(dir / "sized.png"), kDefaultPngSha256);
+    EXPECT_EQ(plain.out, sized.out);
+    EXPECT_EQ(plain.status, 0);
+}
+
+TEST(VelmoraRenderSize, WrongSizesAreUsageErrors) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string png = (dir / "p.png").string();
+    const char* sizes[] = {"500", "0x10", "10x10x", "-5x5", "abcxdef", "8193x16", "16x8193", "15x500",
+                           "x500", "500x", "5 00x500", "+500x500", "99999999999x16", ""};
+    for (const char* size : sizes) {
+        const Result r = Render(std::string("--size '") + size + "' -o " + png);
+        EXPECT_EQ(r.status, 2) << size;
+        EXPECT_TRUE(r.out.starts_with("velmora-render: --size ")) << r.out;
+        EXPECT_NE(r.out.find("usage: velmora-render"), std::string::npos) << size;
+    }
+    EXPECT_TRUE(Render("--size 8193x16").out.starts_with(
+        "velmora-render: --size 8193x16: width and height must each be from 16 to 8192\n\n"));
+    EXPECT_TRUE(Render("--size 500").out.starts_with(
+        "velmora-render: --size takes WIDTHxHEIGHT, e.g. 800x600, not \"500\"\n\n"));
+    EXPECT_FALSE(fs::exists(png));
+}
+
+TEST(VelmoraRenderTurntable, TheFirstFrameIsThePictureOfTheSameTexts) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const fs::path webp = dir / "turn.webp";
+    const Result r = Render("--turntable 4 -o " + webp.string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+    const Animation animation = ReadWebP(webp);
+    EXPECT_EQ(animation.width, 500);
+    EXPECT_EQ(animation.height, 500);
+    EXPECT_EQ(animation.loops, 0);  // for ever
+    EXPECT_EQ(animation.timestamps, (std::vector<int>{100, 200, 300, 400}));
+    EXPECT_TRUE(animation.opaque);
+    ASSERT_EQ(animation.frames.size(), 4u);
+    ASSERT_EQ(Render("-o " + (dir / "first.png").string()).status, 0);
+    EXPECT_EQ(animation.frames[0].rgb, ReadPng(dir / "first.png").rgb);
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"first.png", "turn.webp"}));
+}
+
+TEST(VelmoraRenderTurntable, FramesStepAlfaAndTheNoiseCarriesOn) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const auto picture = [&](const std::string& args) {
+        const std::string png = (dir / "frame.png").string();
+        EXPECT_EQ(Render(args + " --size 120x90 -o " + png).status, 0) << args;
+        return ReadPng(png).rgb;
+    };
+    // Without roughness no noise is drawn: every frame is the picture of its
+    // own alfa, 20 + k * 120.
+    ASSERT_EQ(Render("--turntable 3 --alfa 20 --rough 0 --size 120x90 -o " + (dir / "smooth.webp").string()).status,
+              0);
+    const Animation smooth = ReadWebP(dir / "smooth.webp");
+    ASSERT_EQ(smooth.frames.size(), 3u);
+    EXPECT_EQ(smooth.frames[0].rgb, picture("--alfa 20 --rough 0"));
+    EXPECT_EQ(smooth.frames[1].rgb, picture("--alfa 140 --rough 0"));
+    EXPECT_EQ(smooth.frames[2].rgb, picture("--alfa 260 --rough 0"));
+    // With it, the second frame goes on from the generator's state after the
+    // first: not the picture of a fresh program at that angle.
+    ASSERT_EQ(Render("--turntable 2 --alfa 20 --size 120x90 -o " + (dir / "rough.webp").string()).status, 0);
+    const Animation rough = ReadWebP(dir / "rough.webp");
+    ASSERT_EQ(rough.frames.size(), 2u);
+    EXPECT_EQ(rough.frames[0].rgb, picture("--alfa 20"));
+    EXPECT_NE(rough.frames[1].rgb, picture("--alfa 200"));
+}
+
+TEST(VelmoraRenderTurntable, AFrameThatFailsStopsTheTurnAndWritesNothing) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const fs::path webp = dir / "turn.webp";
+    WriteBytes(webp, "before");
+    // The second frame looks from alfa 0, where the camera divides by zero.
+    const Result r = Render("--alfa -90 --turntable 4 -o " + webp.string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Floating point division by zero (turntable frame 2 of 4, alfa 0)\n");
+    EXPECT_EQ(ReadBytes(webp), "before");
+    EXPECT_EQ(Listing(dir), std::vector<std::string>{"turn.webp"});
+}
+
+TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    const std::string webp = (dir / "t.webp").string();
+    struct Case {
+        std::string args;
+        const char* error;
+    } cases[] = {
+        {"--turntable 1 -o " + webp, "--turntable takes a whole number of frames from 2 to 720, not \"1\""},
+        {"--turntable 721 -o " + webp, "--turntable takes a whole number of frames from 2 to 720, not \"721\""},
+        {"--turntable 3.5 -o " + webp, "--turntable takes a whole number of frames from 2 to 720, not \"3.5\""},
+        {"--turntable 4", "--turntable needs -o FILE.webp"},
+        {"--turntable 4 -o " + (dir / "t.png").string(),
+         "--turntable writes an animated WebP: the -o file must end in .webp"},
+        {"--turntable 4 --json -o " + webp, "--json does not go with --turntable"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(r.out.starts_with("velmora-render: " + std::string(c.error) + "\n\nusage: velmora-render"))
+            << r.out;
+    }
+    EXPECT_TRUE(Listing(dir).empty());
+}
+
+TEST(VelmoraRenderOutput, AFailedWriteLeavesTheOldFileAndNoTemporary) {
+    const TempFolder temp;
+    const fs::path& dir = temp.path;
+    EXPECT_EQ(Render("-o /nonexistent-dir/x.png").out, "cannot write /nonexistent-dir/x.png: No such file or directory\n");
+
+    // A folder where the file should be: the rename fails after the
+    // temporary was written.
+    fs::create_directory(dir / "taken.png");
+    Result r = Render("-o " + (dir / "taken.png").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "cannot write " + (dir / "taken.png").string() + ": Is a directory\n");
+
+    // A file size limit makes the writing itself fail half way, even for
+    // root; SIGXFSZ ignored turns it into the error EFBIG.
+    const std::string limited = "trap '' XFSZ; ulimit -f 64; " + std::string(VELMORA_RENDER);
+    for (const char* name : {"keep.png", "keep.webp"}) {
+        const fs::path file = dir / name;
+        WriteBytes(file, "before");
+        r = Shell(limited + (std::string(name).ends_with(".webp") ? " --turntable 3 -o " : " -o ") + file.string());
+        EXPECT_EQ(r.status, 1) << name;
+        // libpng says "libpng error: Write Error" first, as it always has.
+        EXPECT_TRUE(r.out.ends_with("cannot write " + file.string() + ": File too large\n")) << r.out;
+        EXPECT_EQ(ReadBytes(file), "before");
+    }
+    EXPECT_EQ(Listing(dir), (std::vector<std::string>{"keep.png", "keep.webp", "taken.png"}));
+}
+
+TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
+    Result r = Render("--help");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.starts_with("usage: velmora-render")) << r.out;
+    for (const char* option : {"--scene FILE", "--save-scene FILE", "--size WxH", "--turntable N", "--version"})
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    for (const char* args : {"--version", "--alfa 3 --version"}) {
+        r = Render(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "velmora-render " VELMORA_VERSION "\n");
+    }
+    for (const char* args : {"--scene", "--save-scene", "--size", "--turntable", "--eval r --scene s.json",
+                             "--eval r --size 20x20", "--eval r --turntable 3"}) {
+        r = Render(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find("usage: velmora-render"), std::string::npos) << args;
+    }
 }
 
 }  // namespace

@@ -8,26 +8,91 @@ const char* const kUsage =
     "usage: velmora-render [--x F] [--y F] [--z F] [--alfa T] [--beta T] [--dist T]\n"
     "                      [--alfa-light T] [--beta-light T] [--x1 T] [--x2 T] [--y1 T] [--y2 T]\n"
     "                      [--r1 T] [--r2 T] [--s1 T] [--s2 T] [--rough T] [--disp]\n"
+    "                      [--scene FILE] [--save-scene FILE] [--size WxH]\n"
     "                      [-o FILE.png] [--json]\n"
+    "       velmora-render [the options above] --turntable N -o FILE.webp\n"
     "       velmora-render --eval FORMULA [--r T] [--s T]\n"
-    "       velmora-render --help\n"
+    "       velmora-render --help | --version\n"
     "\n"
     "Draws the surface x(r,s), y(r,s), z(r,s) as the desktop program's Start does,\n"
     "each option taking the text of the control panel field of that name.\n"
-    "  -o FILE.png   write the 500 x 500 picture as the run left it\n"
-    "  --json        print the run's counts and view state as one JSON object\n"
-    "  --eval        evaluate one formula at r and s (default 0) and print its value\n"
+    "  --scene FILE       start from the texts of a scene file; options override them\n"
+    "  --save-scene FILE  save the texts as a scene file (without y2); nothing is\n"
+    "                     drawn unless -o or --json asks for it\n"
+    "  --size WxH         a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
+    "  -o FILE.png        write the picture as the run left it\n"
+    "  --json             print the run's counts and view state as one JSON object\n"
+    "  --turntable N      draw N pictures (2 to 720), alfa stepped by 360/N degrees, into\n"
+    "                     one lossless animated WebP (100 ms a frame, looping forever)\n"
+    "  --eval             evaluate one formula at r and s (default 0) and print its value\n"
     "Exit status: 0 finished, 1 ended on an error (text on stderr), 2 wrong usage.\n";
 
 namespace {
 
-// The text a value option fills: a panel field (--x for EditRovX, ...), or
-// the output path.
-std::string* RenderField(RenderOptions& o, std::string_view name) {
-    if (name == "-o") return &o.OutputPath;
-    if (!name.starts_with("--")) return nullptr;
-    const PanelField* field = FieldOfOption(name.substr(2));
-    return field != nullptr ? &(o.Panel.*field->Text) : nullptr;
+// A whole number of decimal digits only (no sign, no blanks); values past
+// the limits of any option read as a large number rather than overflowing.
+std::optional<int> WholeNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (value < 1'000'000) value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
+    const std::size_t x = text.find('x');
+    const auto width = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
+    const auto height = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
+    if (!width || !height) {
+        error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not \"" + text + "\"";
+        return false;
+    }
+    const auto inRange = [](int side) { return side >= kMinPictureSize && side <= kMaxPictureSize; };
+    if (!inRange(*width) || !inRange(*height)) {
+        error = "--size " + text + ": width and height must each be from " + std::to_string(kMinPictureSize) +
+                " to " + std::to_string(kMaxPictureSize);
+        return false;
+    }
+    o.Width = *width;
+    o.Height = *height;
+    return true;
+}
+
+bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) {
+    const auto frames = WholeNumber(text);
+    if (!frames || *frames < kMinTurntableFrames || *frames > kMaxTurntableFrames) {
+        error = "--turntable takes a whole number of frames from " + std::to_string(kMinTurntableFrames) + " to " +
+                std::to_string(kMaxTurntableFrames) + ", not \"" + text + "\"";
+        return false;
+    }
+    o.Frames = *frames;
+    return true;
+}
+
+bool EndsWithWebp(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string end = path.substr(path.size() - 5);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".webp";
+}
+
+// Render options that take a value and are not panel fields; what is done
+// with the value happens once it has been read.
+enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable };
+
+ValueOption ValueOptionOf(std::string_view name) {
+    if (name == "-o") return ValueOption::Output;
+    if (name == "--scene") return ValueOption::Scene;
+    if (name == "--save-scene") return ValueOption::SaveScene;
+    if (name == "--size") return ValueOption::Size;
+    if (name == "--turntable") return ValueOption::Turntable;
+    return ValueOption::None;
+}
+
+const PanelField* FieldOfName(std::string_view name) {
+    return name.starts_with("--") ? FieldOfOption(name.substr(2)) : nullptr;
 }
 
 std::string* EvalField(EvalOptions& o, std::string_view name) {
@@ -41,6 +106,7 @@ std::string* EvalField(EvalOptions& o, std::string_view name) {
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
+    RenderOptions& render = cl.render;
     bool renderOption = false;
     bool evalOption = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -49,17 +115,22 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             cl.mode = CommandLine::Mode::Help;
             return cl;
         }
+        if (name == "--version") {
+            cl.mode = CommandLine::Mode::Version;
+            return cl;
+        }
         const bool disp = name.starts_with("--") && name.substr(2) == kDispersionOption;
         if (disp || name == "--json") {
-            (disp ? cl.render.Panel.CheckDisp : cl.render.Json) = true;
+            (disp ? render.Disp : render.Json) = true;
             renderOption = true;
             continue;
         }
-        std::string* field = RenderField(cl.render, name);
-        if (field != nullptr) {
+        const PanelField* field = FieldOfName(name);
+        const ValueOption option = ValueOptionOf(name);
+        std::string* evalField = nullptr;
+        if (field != nullptr || option != ValueOption::None) {
             renderOption = true;
-            if (name == "--y2") cl.render.HasY2 = true;
-        } else if ((field = EvalField(cl.eval, name)) != nullptr) {
+        } else if ((evalField = EvalField(cl.eval, name)) != nullptr) {
             evalOption = true;
             if (name == "--eval") cl.mode = CommandLine::Mode::Eval;
         } else {
@@ -71,7 +142,26 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "missing value after " + name;
             return std::nullopt;
         }
-        *field = args[++i];
+        const std::string& value = args[++i];
+        if (evalField != nullptr) {
+            *evalField = value;
+        } else if (field != nullptr) {
+            render.Texts.emplace_back(field, value);
+            if (field->Text == &PanelTexts::EditY2) render.HasY2 = true;
+        } else {
+            switch (option) {
+                case ValueOption::Output: render.OutputPath = value; break;
+                case ValueOption::Scene: render.ScenePath = value; break;
+                case ValueOption::SaveScene: render.SaveScenePath = value; break;
+                case ValueOption::Size:
+                    if (!ParseSize(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::Turntable:
+                    if (!ParseFrames(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::None: break;
+            }
+        }
     }
     if (evalOption && cl.mode != CommandLine::Mode::Eval) {
         error = "--r and --s go with --eval";
@@ -80,6 +170,21 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     if (renderOption && evalOption) {
         error = "--eval takes only --r and --s";
         return std::nullopt;
+    }
+    if (render.Frames > 0) {
+        if (render.OutputPath.empty()) {
+            error = "--turntable needs -o FILE.webp";
+            return std::nullopt;
+        }
+        // The file holds a WebP whatever its name; the name is made to say so.
+        if (!EndsWithWebp(render.OutputPath)) {
+            error = "--turntable writes an animated WebP: the -o file must end in .webp";
+            return std::nullopt;
+        }
+        if (render.Json) {
+            error = "--json does not go with --turntable";
+            return std::nullopt;
+        }
     }
     return cl;
 }

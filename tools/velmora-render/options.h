@@ -3,17 +3,36 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlPanel/run/panel_texts.h"
 
 namespace velmora {
 
+// The picture's side without --size, and the limits of --size and --turntable.
+inline constexpr int kDefaultPictureSize = 500;
+inline constexpr int kMinPictureSize = 16;
+inline constexpr int kMaxPictureSize = 8192;
+inline constexpr int kMinTurntableFrames = 2;
+inline constexpr int kMaxTurntableFrames = 720;
+
 struct RenderOptions {
-    PanelTexts Panel;
+    // The panel fields given on the command line, in their order; they
+    // override the scene's texts (or the defaults) wherever they stand.
+    std::vector<std::pair<const PanelField*, std::string>> Texts;
+    bool Disp = false;   // --disp: the check box ticked over the scene's choice
     bool HasY2 = false;  // --y2 given; otherwise EditY2 is what the panel would show
+    std::string ScenePath;      // --scene: the texts to start from
+    std::string SaveScenePath;  // --save-scene
+    int Width = kDefaultPictureSize;
+    int Height = kDefaultPictureSize;
+    int Frames = 0;  // --turntable N; 0 draws one picture
     std::string OutputPath;
     bool Json = false;
+
+    // Saving a scene needs no run: one is made only for an output.
+    bool Draws() const { return SaveScenePath.empty() || !OutputPath.empty() || Json || Frames > 0; }
 };
 
 struct EvalOptions {
@@ -23,7 +42,7 @@ struct EvalOptions {
 };
 
 struct CommandLine {
-    enum class Mode { Render, Eval, Help } mode = Mode::Render;
+    enum class Mode { Render, Eval, Help, Version } mode = Mode::Render;
     RenderOptions render;
     EvalOptions eval;
 };
@@ -31,7 +50,8 @@ struct CommandLine {
 extern const char* const kUsage;
 
 // Parses the arguments after the program name; nullopt on wrong usage, with
-// the reason in error.
+// the reason in error. Values of --size and --turntable are checked here, so
+// a wrong one is refused before anything is read, drawn or allocated.
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
 
 }  // namespace velmora

@@ -2,11 +2,11 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <vector>
+
+#include "ControlPanel/run/scene_file.h"
 
 namespace velmora {
 
@@ -43,14 +43,10 @@ bool Encode(std::FILE* file, const TPicture& picture, png_bytep* rows) {
 
 std::string WritePng(const TPicture& Picture, const std::string& Path) {
     if (Picture.Width() <= 0 || Picture.Height() <= 0) return "the picture is empty";
+    // Rows straight from the picture: even an 8192 x 8192 one is never copied.
     std::vector<png_bytep> rows(static_cast<std::size_t>(Picture.Height()));
     for (int y = 0; y < Picture.Height(); ++y) rows[y] = const_cast<png_bytep>(Picture.ScanLine(y));
-    std::FILE* file = std::fopen(Path.c_str(), "wb");
-    if (file == nullptr) return "cannot write " + Path + ": " + std::strerror(errno);
-    const bool encoded = Encode(file, Picture, rows.data());
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed) return "cannot write " + Path;
-    return "";
+    return WriteFileWhole(Path, [&](std::FILE* file) { return Encode(file, Picture, rows.data()); });
 }
 
 }  // namespace velmora
