@@ -16,6 +16,7 @@
 
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/desktop/explore_texts.h"
+#include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
 #include "desktop_test_support.h"
@@ -258,13 +259,12 @@ private slots:
         QCOMPARE(y2->text(), QString("123456789.00"));
         QCOMPARE(y2->cursorPosition(), 0);
         const QPalette palette = y2->palette();
-        auto luminance = [](QColor c) {
-            auto f = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-            return 0.2126 * f(c.redF()) + 0.7152 * f(c.greenF()) + 0.0722 * f(c.blueF());
-        };
-        const double text = luminance(palette.color(QPalette::Disabled, QPalette::Text));
-        const double base = luminance(palette.color(QPalette::Disabled, QPalette::Base));
-        QVERIFY((std::max(text, base) + 0.05) / (std::min(text, base) + 0.05) >= 4.5);
+        QVERIFY(ContrastRatio(palette.color(QPalette::Disabled, QPalette::Text),
+                              palette.color(QPalette::Disabled, QPalette::Base)) >= 4.5);
+        // The ratio itself, on known pairs.
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(ContrastRatio(QColor(119, 119, 119), Qt::white) > 4.47, true);
+        QCOMPARE(ContrastRatio(QColor(191, 191, 191), QColor(239, 239, 239)) < 1.6, true);
     }
 
 private:

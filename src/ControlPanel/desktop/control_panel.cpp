@@ -1,7 +1,5 @@
 #include "ControlPanel/desktop/control_panel.h"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include <QCheckBox>
@@ -14,10 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -29,7 +27,6 @@ namespace {
 constexpr int FormFontPixels = 10;
 const char* const FontFamily = "DejaVu Sans";
 const char* const ErrorBoxTitle = "Velmora";
-constexpr double kReadableContrast = 4.5;
 
 void SetFontPixels(QWidget* Control, int Pixels) {
     QFont font = Control->font();
@@ -56,29 +53,6 @@ void CondenseToFit(QLabel* Label) {
 }
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
-
-// WCAG's relative luminance and contrast ratio.
-double Luminance(QColor C) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(C.redF()) + 0.7152 * channel(C.greenF()) + 0.0722 * channel(C.blueF());
-}
-double Contrast(QColor A, QColor B) {
-    const double a = Luminance(A), b = Luminance(B);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-// The platform's disabled-text colour, darkened just enough to read at a
-// contrast of 4.5:1 on the disabled field's background.
-void MakeDisabledTextReadable(QLineEdit* Edit) {
-    QPalette palette = Edit->palette();
-    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
-    const QColor platform = palette.color(QPalette::Disabled, QPalette::Text);
-    QColor text = platform;
-    for (double keep = 1.0; Contrast(text, background) < kReadableContrast && keep > 0; keep -= 0.02)
-        text = QColor::fromRgbF(platform.redF() * keep, platform.greenF() * keep, platform.blueF() * keep);
-    palette.setColor(QPalette::Disabled, QPalette::Text, text);
-    Edit->setPalette(palette);
-}
 
 }  // namespace
 
@@ -199,6 +173,8 @@ void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_->show();
     Driver_ = std::make_unique<TRunDriver>(*Draw3D_, *this, [this] { return Texts(); });
     Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Driver_);
+    Files_ = std::make_unique<TFileActions>(*this, *Draw3D_);
+    Explorer_->ShowMenu = [this](const QPoint& Global) { Files_->ShowViewMenu(Global); };
 }
 
 std::string TControl_Panel::FieldText(std::string_view Control) const {
@@ -207,6 +183,12 @@ std::string TControl_Panel::FieldText(std::string_view Control) const {
 
 void TControl_Panel::SetFieldText(std::string_view Control, const std::string& Text) {
     Edits_[FieldOfControl(Control) - kPanelFields.data()]->setText(QString::fromStdString(Text));
+}
+
+void TControl_Panel::SetTexts(const PanelTexts& Texts) {
+    for (std::size_t k = 0; k < kPanelFields.size(); ++k)
+        Edits_[k]->setText(QString::fromStdString(Texts.*kPanelFields[k].Text));
+    CheckDisp->setChecked(Texts.CheckDisp);
 }
 
 PanelTexts TControl_Panel::Texts() const {

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+#include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/desktop/run_driver.h"
 #include "ControlPanel/desktop/view_explorer.h"
 #include "ControlPanel/desktop/view_window.h"
@@ -52,9 +53,12 @@ public:
     // it (as typing would, without leaving the field).
     std::string FieldText(std::string_view Control) const;
     void SetFieldText(std::string_view Control, const std::string& Text);
+    // Every edit box and the check box set from Texts.
+    void SetTexts(const PanelTexts& Texts);
 
     TRunDriver& Driver() const { return *Driver_; }
     TViewExplorer& Explorer() const { return *Explorer_; }
+    TFileActions& Files() const { return *Files_; }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<TView_Window> Draw3D_;
     std::unique_ptr<TRunDriver> Driver_;
     std::unique_ptr<TViewExplorer> Explorer_;
+    std::unique_ptr<TFileActions> Files_;
     // The edit boxes in the order of kPanelFields.
     std::array<QLineEdit*, kPanelFields.size()> Edits_{};
 

@@ -1,16 +1,69 @@
 // Program entry: the control panel and the 3-D view window, until the view
-// window is closed or Exit is pressed.
+// window is closed or Exit is pressed. `velmora FILE` opens a scene file at
+// start-up.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QFile>
+#include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "velmora_version.h"
+
+namespace {
+
+const char* const kUsage =
+    "Usage: velmora [FILE]\n"
+    "       velmora --help | --version\n"
+    "\n"
+    "Draws a parametric surface x(r,s), y(r,s), z(r,s), typed as formulas into\n"
+    "a control panel, as a flat-shaded picture in central perspective: press\n"
+    "Start in the panel to draw it in the 3-D view window.\n"
+    "\n"
+    "  FILE        a scene file (NAME.velmora.json) to open at start-up: its\n"
+    "              texts fill the panel and are drawn as Start draws them\n"
+    "  --help      print this help and end\n"
+    "  --version   print the version and end\n"
+    "\n"
+    "In the view window: drag to turn the eye, right-drag or Shift+drag to turn\n"
+    "the light, the wheel or + and - to move the eye nearer or farther, the\n"
+    "arrow keys to turn the eye by 5 degrees (1 with Shift), Esc to stop a run\n"
+    "or to undo a drag; the right button's menu saves or copies the picture.\n"
+    "In the panel, the right button's menu opens and saves scene files.\n"
+    "\n"
+    "Exit status: 0 when the program ends, 2 for wrong usage.\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Our own command line, read before Qt's: Qt sees the program name only.
+    std::string scene;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("velmora %.*s\n", static_cast<int>(velmora::kVersion.size()), velmora::kVersion.data());
+            return 0;
+        }
+        if ((arg.starts_with("-") && arg != "-") || !scene.empty()) {
+            std::fprintf(stderr, "velmora: %s: %.*s\n\n%s",
+                         scene.empty() ? "unknown option" : "only one scene file can be opened",
+                         static_cast<int>(arg.size()), arg.data(), kUsage);
+            return 2;
+        }
+        scene = arg;
+    }
+
     // The panel is laid out in screen pixels and the picture is shown pixel
     // for pixel, so neither is scaled for the screen's resolution.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    // The program takes no command line: Qt sees the program name only.
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     // The view window decides when the program ends, not the last window
@@ -19,5 +72,7 @@ int main(int argc, char** argv) {
 
     velmora::TControl_Panel controlPanel;  // creates and shows the view window
     controlPanel.show();
+    if (!scene.empty())
+        QTimer::singleShot(0, &controlPanel, [&] { controlPanel.Files().OpenScene(QFile::decodeName(scene.c_str())); });
     return QApplication::exec();
 }

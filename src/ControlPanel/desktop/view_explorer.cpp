@@ -1,5 +1,6 @@
 #include "ControlPanel/desktop/view_explorer.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -44,7 +45,10 @@ bool TViewExplorer::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         case QEvent::MouseButtonRelease:
             if (!dragging_) return false;
-            Release();
+            Release(static_cast<QMouseEvent*>(Event));
+            return true;
+        case QEvent::ContextMenu:
+            if (ShowMenu) ShowMenu(static_cast<QContextMenuEvent*>(Event)->globalPos());
             return true;
         case QEvent::Wheel:
             if (Watched != view_.Image()) return false;
@@ -63,6 +67,8 @@ void TViewExplorer::Press(QMouseEvent* Event) {
                        (Event->button() == Qt::LeftButton && (Event->modifiers() & Qt::ShiftModifier));
     if (!light && Event->button() != Qt::LeftButton) return;
     dragging_ = true;
+    moved_ = false;
+    button_ = Event->button();
     drag_.Horizontal = light ? "EditAlfaLight" : "EditAlfa";
     drag_.Vertical = light ? "EditBetaLight" : "EditBeta";
     drag_.Press = Event->position().toPoint();
@@ -73,15 +79,22 @@ void TViewExplorer::Press(QMouseEvent* Event) {
     view_.setFocus(Qt::MouseFocusReason);
 }
 
-void TViewExplorer::Move(QMouseEvent* Event) { Turn(drag_, Event->position().toPoint() - drag_.Press); }
+void TViewExplorer::Move(QMouseEvent* Event) {
+    const QPoint by = Event->position().toPoint() - drag_.Press;
+    moved_ = moved_ || !by.isNull();
+    Turn(drag_, by);
+}
 
-void TViewExplorer::Release() {
+void TViewExplorer::Release(QMouseEvent* Event) {
     dragging_ = false;
     view_.Image()->setCursor(Qt::OpenHandCursor);
+    // A right click that turned nothing asks for the menu.
+    if (Event != nullptr && button_ == Qt::RightButton && !moved_ && ShowMenu)
+        ShowMenu(Event->globalPosition().toPoint());
 }
 
 void TViewExplorer::Cancel() {
-    Release();
+    Release(nullptr);
     panel_.SetFieldText(drag_.Horizontal, drag_.HorizontalAtPress);
     panel_.SetFieldText(drag_.Vertical, drag_.VerticalAtPress);
     driver_.Restore(pictureAtPress_);

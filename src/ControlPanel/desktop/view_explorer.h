@@ -11,6 +11,7 @@
 // - Esc ends a drag and puts back the texts and the picture from before the
 //   press; otherwise it stops the run in progress.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ public:
     // Whether a drag is in progress.
     bool Dragging() const { return dragging_; }
 
+    // Shows the view window's menu at a screen position: called for a right
+    // click that did not move, and for the keyboard's menu key.
+    std::function<void(const QPoint&)> ShowMenu;
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -48,7 +53,7 @@ private:
 
     void Press(QMouseEvent* Event);
     void Move(QMouseEvent* Event);
-    void Release();
+    void Release(QMouseEvent* Event);
     void Cancel();
     bool Key(QKeyEvent* Event);
     void Turn(const Drag& D, QPoint By);
@@ -58,6 +63,8 @@ private:
     TControl_Panel& panel_;
     TRunDriver& driver_;
     bool dragging_ = false;
+    bool moved_ = false;
+    Qt::MouseButton button_ = Qt::NoButton;
     Drag drag_;
     std::string distanceAtPress_;
     TPicture pictureAtPress_;
