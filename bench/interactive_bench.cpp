@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QWindow>
 
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/run/rendering_run.h"
@@ -54,6 +55,7 @@ void BM_InteractiveStep(benchmark::State& state) {
     for (const PanelField& field : kPanelFields) panel.SetFieldText(field.Control, texts.*field.Text);
     if (texts.CheckDisp) panel.findChild<QWidget*>("CheckDisp")->setProperty("checked", true);
     panel.show();
+    while (!panel.Draw3D()->windowHandle()->isExposed()) QCoreApplication::processEvents();
     int step = 0;
     for (auto _ : state) {
         panel.SetFieldText("EditAlfa", step++ % 2 == 0 ? "30.5" : "30");
@@ -63,11 +65,35 @@ void BM_InteractiveStep(benchmark::State& state) {
 }
 BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same step's work on one thread, without the worker: the run, the copy
+// of its picture and one repaint. What the step through the worker adds to
+// this is the two threads' hand-overs, and the picture's bytes moving from
+// the worker's processor core to the GUI thread's.
+void BM_StepOnOneThread(benchmark::State& state) {
+    TView_Window window;
+    window.SetCanvasSize(500, 500);
+    window.show();
+    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    window.Worker().Quit();  // the window's view state is this thread's now
+    PanelTexts texts = Panel(static_cast<int>(state.range(0)));
+    RunControl control;
+    int step = 0;
+    for (auto _ : state) {
+        texts.EditAlfa = step++ % 2 == 0 ? "30.5" : "30";
+        const RunOutcome outcome = RenderingRun(window.View(), texts, &control);
+        if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
+        window.Image()->SetPicture(window.View().Picture);
+        window.Image()->repaint();
+    }
+}
+BENCHMARK(BM_StepOnOneThread)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // What a step adds to the run: the copy of the picture and one repaint.
 void BM_ShowPicture(benchmark::State& state) {
     TView_Window window;
     window.SetCanvasSize(500, 500);
     window.show();
+    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
     const TPicture picture = window.View().Picture;
     for (auto _ : state) {
         window.Image()->SetPicture(picture);
@@ -115,7 +141,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     velmora::bench::RatioReporter reporter(
         {{"step / bare run, defaults", "BM_InteractiveStep/panel:0/real_time", "BM_BareRun/panel:0/real_time", "<= 1.15"},
-         {"step / bare run, heavy", "BM_InteractiveStep/panel:1/real_time", "BM_BareRun/panel:1/real_time", "<= 1.15"}},
+         {"step / bare run, heavy", "BM_InteractiveStep/panel:1/real_time", "BM_BareRun/panel:1/real_time", "<= 1.15"},
+         {"one thread / bare run, defaults", "BM_StepOnOneThread/panel:0/real_time", "BM_BareRun/panel:0/real_time", ""},
+         {"one thread / bare run, heavy", "BM_StepOnOneThread/panel:1/real_time", "BM_BareRun/panel:1/real_time", ""}},
         true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -130,9 +130,11 @@ private slots:
         for (int k = 0; k < fields.size(); ++k)
             QCOMPARE(QString::fromStdString(Panel_->FieldText(fields[k].toStdString())), texts[k]);
         QVERIFY(SamePicture(View()->View().Picture, PictureOf(Panel_->Texts())));
-        QVERIFY(View()->Image()->Shown() == QImage(View()->View().Picture.Bits(), 500, 500,
-                                                   View()->View().Picture.BytesPerLine(),
-                                                   QImage::Format_BGR888));
+        // And the window shows that picture.
+        QCOMPARE(View()->Image()->Shown().convertToFormat(QImage::Format_RGB32),
+                 QImage(View()->View().Picture.Bits(), 500, 500, View()->View().Picture.BytesPerLine(),
+                        QImage::Format_BGR888)
+                     .convertToFormat(QImage::Format_RGB32));
     }
 
     // The surface turns as if grabbed: a small square on the eye's side

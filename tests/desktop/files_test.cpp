@@ -2,6 +2,7 @@
 // platform: the picture saved and copied, the control panel brought back,
 // scenes opened and saved, and the program's command line.
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/set_y2.h"
@@ -205,6 +207,28 @@ private slots:
         PanelTexts expected = Panel_->Texts();
         expected.EditY2 = PanelTexts().EditY2;  // not stored
         QVERIFY(read.Texts == expected);
+    }
+
+    // The window's copy of a picture, pixel for pixel, for every width the
+    // last pixel of a row is copied apart at, and back.
+    void shownImageIsThePicture() {
+        for (const int width : {1, 2, 3, 4, 5, 7, 17, 500}) {
+            TPicture picture;
+            picture.Reset(width, 3);
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 3 * width; ++x) picture.ScanLine(y)[x] = static_cast<std::uint8_t>(x * 37 + y * 11);
+            QImage image;
+            CopyToImage(picture, image);
+            QCOMPARE(image.size(), QSize(width, 3));
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = picture.ScanLine(y) + 3 * x;
+                    QCOMPARE(image.pixel(x, y), qRgb(p[2], p[1], p[0]));
+                }
+            const TPicture back = PictureOf(image);
+            for (int y = 0; y < 3; ++y)
+                QVERIFY(std::memcmp(back.ScanLine(y), picture.ScanLine(y), 3 * static_cast<std::size_t>(width)) == 0);
+        }
     }
 
     void commandLine() {

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "ControlPanel/desktop/picture_image.h"
+
 namespace velmora {
 
-RenderWorker::RenderWorker(TDraw3D& View, std::function<void(const TPicture&)> Show,
+RenderWorker::RenderWorker(TDraw3D& View, std::function<void(QImage&)> Show,
                            std::function<void(const Result&)> Finished)
     : view_(View), show_(std::move(Show)), finished_(std::move(Finished)) {
     thread_ = std::thread([this] { Loop(); });
@@ -78,7 +80,7 @@ void RenderWorker::Loop() {
         if (request.Picture) {
             view_.Picture = std::move(*request.Picture);
         } else {
-            if (request.RunMode == Mode::Staged) view_.RepaintHook = [this] { ShowAndWait(); };
+            if (request.RunMode == Mode::Staged) view_.RepaintHook = [this] { ShowAndWait(nullptr); };
             result.Outcome = RenderingRun(view_, request.Texts, &control_);
             view_.RepaintHook = nullptr;
         }
@@ -88,36 +90,47 @@ void RenderWorker::Loop() {
             // A stop from Esc still lets the picture as far as painted show.
             if (!result.Superseded) control_.Stop = false;
         }
-        if (!result.Superseded) ShowAndWait();
+        // The last Show reports the result too, in the same turn of the GUI's
+        // event loop; when it does not happen, the result goes on its own.
+        const bool reported = !result.Superseded && ShowAndWait(&result);
         {
             const std::lock_guard lock(mutex_);
             running_ = false;
             if (quit_) return;
         }
-        QMetaObject::invokeMethod(this, [this, result] { finished_(result); }, Qt::QueuedConnection);
+        if (!reported)
+            QMetaObject::invokeMethod(this, [this, result] { finished_(result); }, Qt::QueuedConnection);
     }
 }
 
-void RenderWorker::ShowAndWait() {
+bool RenderWorker::ShowAndWait(const Result* Finished) {
+    // The frame is the worker's until the GUI takes it, with the worker
+    // waiting.
+    CopyToImage(view_.Picture, frame_);
     std::unique_lock lock(mutex_);
-    if (control_.Stop || quit_) return;
+    if (control_.Stop || quit_) return false;
     const std::uint64_t show = ++showCount_;
     showWaiting_ = show;
-    QMetaObject::invokeMethod(this, [this, show] { ShowOnGui(show); }, Qt::QueuedConnection);
+    std::optional<Result> result;
+    if (Finished != nullptr) result = *Finished;
+    QMetaObject::invokeMethod(
+        this, [this, show, result] { ShowOnGui(show, result); }, Qt::QueuedConnection);
     shown_.wait(lock, [&] { return showDone_ == show || control_.Stop || quit_; });
     showWaiting_ = 0;
+    return showDone_ == show;
 }
 
-void RenderWorker::ShowOnGui(std::uint64_t Show) {
+void RenderWorker::ShowOnGui(std::uint64_t Show, const std::optional<Result>& Finished) {
     {
-        // While the worker waits for this Show it writes nothing, and it
-        // cannot stop waiting without the lock: the picture is still.
+        // While the worker waits for this Show it touches nothing, and it
+        // cannot stop waiting without the lock: the frame is free to take.
         const std::lock_guard lock(mutex_);
         if (showWaiting_ != Show) return;  // the run went on without it
-        show_(view_.Picture);
+        show_(frame_);
         showDone_ = Show;
     }
     shown_.notify_all();
+    if (Finished) finished_(*Finished);
 }
 
 }  // namespace velmora

@@ -6,8 +6,10 @@
 // to the worker's thread while it runs; the windows see the picture only
 // through Show, which the worker calls on the GUI thread while it waits.
 //
-// Staged runs wait at each of their repaints until Show has put the picture
-// on screen, so the stages are those of a run on one thread and nothing
+// Show gets the picture already copied into an image by the worker, where
+// it is still in the cache, and swaps it for the image it showed, which the
+// worker reuses. Staged runs wait at each of their repaints until Show has
+// put the picture on screen, so the stages are those of a run on one thread and nothing
 // tears. Every run ends with one more Show of the picture as it left it
 // (unless a newer request or the end of the program stopped it). Nothing
 // here makes the GUI thread wait for the worker, except Quit, which first
@@ -20,6 +22,7 @@
 #include <optional>
 #include <thread>
 
+#include <QImage>
 #include <QObject>
 
 #include "ControlPanel/run/panel_texts.h"
@@ -43,9 +46,10 @@ public:
         bool Superseded = false;  // a newer request stopped it, or Quit
     };
 
-    // Show(picture) puts the picture on screen (GUI thread, the worker
-    // waiting); Finished(result) follows every request (GUI thread).
-    RenderWorker(TDraw3D& View, std::function<void(const TPicture&)> Show,
+    // Show(image) puts the picture, copied into image, on screen and swaps
+    // image for the one it showed (GUI thread, the worker waiting);
+    // Finished(result) follows every request (GUI thread).
+    RenderWorker(TDraw3D& View, std::function<void(QImage&)> Show,
                  std::function<void(const Result&)> Finished);
     ~RenderWorker() override;
 
@@ -77,12 +81,15 @@ private:
     };
 
     void Loop();
-    void ShowAndWait();                  // worker thread
-    void ShowOnGui(std::uint64_t Show);  // GUI thread
+    // Worker thread: puts the picture on screen and waits; with Finished,
+    // reports it there as well. True when the GUI did both.
+    bool ShowAndWait(const Result* Finished);
+    void ShowOnGui(std::uint64_t Show, const std::optional<Result>& Finished);  // GUI thread
     std::uint64_t Queue(Request R);
 
     TDraw3D& view_;
-    std::function<void(const TPicture&)> show_;
+    std::function<void(QImage&)> show_;
+    QImage frame_;  // the worker's between shows
     std::function<void(const Result&)> finished_;
 
     mutable std::mutex mutex_;

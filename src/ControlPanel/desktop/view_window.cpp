@@ -1,32 +1,22 @@
 #include "ControlPanel/desktop/view_window.h"
 
-#include <cstring>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 
+#include "ControlPanel/desktop/picture_image.h"
+
 namespace velmora {
 
 TPicture_Image::TPicture_Image(QWidget* Parent) : QWidget(Parent) { setObjectName("Image"); }
 
-void TPicture_Image::SetPicture(const TPicture& Picture) {
-    // The picture's rows are already a 24-bit blue-green-red image with
-    // 4-byte aligned rows; the copy is the widget's own, so the run may go on
-    // drawing while the window repaints.
-    shown_ = QImage(Picture.Bits(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
-                    QImage::Format_BGR888)
-                 .copy();
-}
+void TPicture_Image::SetPicture(const TPicture& Picture) { CopyToImage(Picture, shown_); }
 
-TPicture TPicture_Image::ShownPicture() const {
-    TPicture picture;
-    picture.Reset(shown_.width(), shown_.height());
-    for (int y = 0; y < shown_.height(); ++y)
-        std::memcpy(picture.ScanLine(y), shown_.constScanLine(y), 3 * static_cast<std::size_t>(shown_.width()));
-    return picture;
-}
+void TPicture_Image::SwapShown(QImage& Image) { shown_.swap(Image); }
+
+TPicture TPicture_Image::ShownPicture() const { return PictureOf(shown_); }
 
 void TPicture_Image::SetNote(const QString& Text) {
     if (Text == note_) return;
@@ -72,8 +62,8 @@ TView_Window::TView_Window() {
 
     Worker_ = std::make_unique<RenderWorker>(
         View_,
-        [this](const TPicture& Picture) {
-            Image_->SetPicture(Picture);
+        [this](QImage& Frame) {
+            Image_->SwapShown(Frame);
             Image_->repaint();
         },
         [this](const RenderWorker::Result& Result) {

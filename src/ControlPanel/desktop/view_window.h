@@ -28,6 +28,9 @@ public:
 
     // Copies the picture to show; the caller repaints.
     void SetPicture(const TPicture& Picture);
+    // Shows Image instead (a picture already copied, see picture_image.h),
+    // and hands back the image shown until now; the caller repaints.
+    void SwapShown(QImage& Image);
     // What is shown: the copy of the picture, as an image and as a picture.
     const QImage& Shown() const { return shown_; }
     TPicture ShownPicture() const;

@@ -1,0 +1,18 @@
+#pragma once
+// The picture as the screen shows it: a 32-bit image in the screen's own
+// format, which paints as a plain copy, and back.
+
+#include <QImage>
+
+#include "Graph3d_2005/view/picture.h"
+
+namespace velmora {
+
+// Image := Picture, pixel for pixel (the picture's blue, green and red bytes
+// and a fourth byte of 255); Image is reused when it has the picture's size.
+void CopyToImage(const TPicture& Picture, QImage& Image);
+
+// The picture that CopyToImage made Image from.
+TPicture PictureOf(const QImage& Image);
+
+}  // namespace velmora
