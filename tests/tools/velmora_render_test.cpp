@@ -86,7 +86,7 @@ TEST(VelmoraRenderUsage, WrongUsageExitsWith2) {
     for (const char* args : {"--eval", "--bogus", "--alfa", "--r 1", "--eval r --alfa 3", "extra"}) {
         const Result r = Render(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.out.find("usage: velmora-render"), std::string::npos) << args;
+        EXPECT_NE(r.out.find("Usage: velmora-render"), std::string::npos) << args;
     }
     EXPECT_EQ(Render("--help").status, 0);
 }
@@ -376,7 +376,7 @@ TEST(VelmoraRenderSize, WrongSizesAreUsageErrors) {
         const Result r = Render(std::string("--size '") + size + "' -o " + png);
         EXPECT_EQ(r.status, 2) << size;
         EXPECT_TRUE(r.out.starts_with("velmora-render: --size ")) << r.out;
-        EXPECT_NE(r.out.find("usage: velmora-render"), std::string::npos) << size;
+        EXPECT_NE(r.out.find("Usage: velmora-render"), std::string::npos) << size;
     }
     EXPECT_TRUE(Render("--size 8193x16").out.starts_with(
         "velmora-render: --size 8193x16: width and height must each be from 16 to 8192\n\n"));
@@ -462,7 +462,7 @@ TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
     for (const Case& c : cases) {
         const Result r = Render(c.args);
         EXPECT_EQ(r.status, 2) << c.args;
-        EXPECT_TRUE(r.out.starts_with("velmora-render: " + std::string(c.error) + "\n\nusage: velmora-render"))
+        EXPECT_TRUE(r.out.starts_with("velmora-render: " + std::string(c.error) + "\n\nUsage: velmora-render"))
             << r.out;
     }
     EXPECT_TRUE(Listing(dir).empty());
@@ -498,7 +498,7 @@ TEST(VelmoraRenderOutput, AFailedWriteLeavesTheOldFileAndNoTemporary) {
 TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
     Result r = Render("--help");
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out.starts_with("usage: velmora-render")) << r.out;
+    EXPECT_TRUE(r.out.starts_with("Usage: velmora-render")) << r.out;
     for (const char* option : {"--scene FILE", "--save-scene FILE", "--size WxH", "--turntable N", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     for (const char* args : {"--version", "--alfa 3 --version"}) {
@@ -510,7 +510,7 @@ TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
                              "--eval r --size 20x20", "--eval r --turntable 3"}) {
         r = Render(args);
         EXPECT_EQ(r.status, 2) << args;
-        EXPECT_NE(r.out.find("usage: velmora-render"), std::string::npos) << args;
+        EXPECT_NE(r.out.find("Usage: velmora-render"), std::string::npos) << args;
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: velmora [FILE]\n"
-    "       velmora --help | --version\n"
+    "  or:  velmora --help | --version\n"
     "\n"
     "Draws a parametric surface x(r,s), y(r,s), z(r,s), typed as formulas into\n"
     "a control panel, as a flat-shaded picture in central perspective: press\n"
