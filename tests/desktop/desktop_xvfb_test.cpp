@@ -3,6 +3,9 @@
 // it with real X events.
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -114,6 +117,47 @@ private slots:
             for (int x = 0; x < 499; ++x) differing += shot.pixelColor(x + 1, y + 1) != rendered.pixelColor(x, y);
         QCOMPARE(differing, 0);
         QFile::remove(png);
+    }
+
+    // Ctrl+S and Ctrl+C typed into the real window (xdotool): the file
+    // dialog's path gets the picture's pixels, and so does the clipboard.
+    void saveAndCopyFromTheRealWindow() {
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        panel.Driver().Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        const TPicture& picture = view->View().Picture;
+        const QImage expected = QImage(picture.Bits(), picture.Width(), picture.Height(),
+                                       picture.BytesPerLine(), QImage::Format_BGR888)
+                                    .convertToFormat(QImage::Format_RGB32);
+
+        const QString path = QDir::temp().filePath("velmora-xvfb-saved.png");
+        QFile::remove(path);
+        QTimer answer;  // fills in the dialog once it stands
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                dialog->selectFile(path);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        answer.start(20);
+        const QString window = QString::number(view->winId());
+        QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync",
+                                               window, "key", "--clearmodifiers", "ctrl+s"}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
+        QFile::remove(path);
+
+        QGuiApplication::clipboard()->clear();
+        QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync",
+                                               window, "key", "--clearmodifiers", "ctrl+c"}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), 10000);
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
     }
 };
 
