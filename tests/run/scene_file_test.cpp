@@ -11,35 +11,15 @@
 #include <vector>
 
 #include "ControlPanel/run/scene_file.h"
+#include "support/files.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-// An empty folder of this test's own, removed with everything in it when
-// the test ends.
-struct TempFolder {
-    TempFolder() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::path(testing::TempDir()) /
-               ("velmora-scene-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test::TempFolder;
+std::string ReadAll(const fs::path& path) { return test::ReadBytes(path); }
 
 void WriteAll(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -98,7 +78,7 @@ TEST(SceneFile, TheDefaultsAreWrittenInTheirReadableOrder) {
 }
 
 TEST(SceneFile, WrittenAndReadBackGivesTheSameTexts) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-scene"};
     const fs::path& dir = temp.path;
     Scene odd;
     odd.Texts.EditRovX = "sin(r)*\"quoted\"\\back\\slash";
@@ -208,7 +188,7 @@ TEST(SceneFile, BadJsonIsReportedWithItsLineAndColumn) {
 }
 
 TEST(SceneFile, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-scene"};
     const fs::path& dir = temp.path;
     std::string scene = R"({"format": "velmora-scene", "version": 1, "alfa": "10"})";
     // Exactly at the limit is still a scene; one byte more is not.
@@ -238,7 +218,7 @@ TEST(SceneFile, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
 }
 
 TEST(SceneFile, TextsThatAreNotUtf8AreRefusedNamingTheirKey) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-scene"};
     const fs::path& dir = temp.path;
     const fs::path path = dir / "s.json";
     WriteAll(path, "before");
@@ -261,7 +241,7 @@ TEST(SceneFile, TextsThatAreNotUtf8AreRefusedNamingTheirKey) {
 }
 
 TEST(SceneFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-scene"};
     const fs::path& dir = temp.path;
     const fs::path path = dir / "s.json";
     WriteAll(path, "before");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/sha256.h"
 
 namespace {
@@ -158,29 +159,8 @@ TEST(VelmoraRenderRun, Y2FollowsTheWindowUnlessGiven) {
 
 namespace fs = std::filesystem;
 
-// An empty folder of this test's own, removed with everything in it when
-// the test ends.
-struct TempFolder {
-    TempFolder() {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        path = fs::path(testing::TempDir()) /
-               ("velmora-render-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using velmora::test::ReadBytes;
+using velmora::test::TempFolder;
 
 void WriteBytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -237,7 +217,7 @@ Animation ReadWebP(const fs::path& path) {
 constexpr const char* kDefaultPngSha256 = "2e286418abbee9876743edd296fe206a12d65c9239d99e15ecde79ff9f2ec81f";
 
 TEST(VelmoraRenderScene, ASavedSceneDrawsTheSamePicture) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string texts = "--x 'sin(r)*(3+cos(s))' --alfa 40 --rough 50 --disp --x1 -8 --s1 0";
     const fs::path scene = dir / "s.velmora.json";
@@ -257,7 +237,7 @@ TEST(VelmoraRenderScene, ASavedSceneDrawsTheSamePicture) {
 }
 
 TEST(VelmoraRenderScene, SavingAloneDrawsNothingAndKeepsTitleAndNotes) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     WriteBytes(dir / "in.json", R"({"format": "velmora-scene", "version": 1, "title": "Ring", "notes": "Note"})");
     // --y2 is used by a run, never saved; a formula error does not matter
@@ -275,7 +255,7 @@ TEST(VelmoraRenderScene, SavingAloneDrawsNothingAndKeepsTitleAndNotes) {
 }
 
 TEST(VelmoraRenderScene, OptionsOverrideTheSceneWhateverTheirOrder) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string scene = (dir / "s.json").string();
     WriteBytes(scene, R"json({"format": "velmora-scene", "version": 1, "alfa": "10", "beta": "40",
@@ -299,7 +279,7 @@ TEST(VelmoraRenderScene, OptionsOverrideTheSceneWhateverTheirOrder) {
 }
 
 TEST(VelmoraRenderScene, BadScenesAndFailedSavesExitWith1NamingTheFile) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string png = (dir / "p.png").string();
     WriteBytes(dir / "y2.json", R"({"format": "velmora-scene", "version": 1, "y2": "7"})");
@@ -331,7 +311,7 @@ TEST(VelmoraRenderScene, BadScenesAndFailedSavesExitWith1NamingTheFile) {
 }
 
 TEST(VelmoraRenderSize, ThePictureHasTheSizeAndY2FollowsIt) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string png = (dir / "p.png").string();
     Result r = Render("--size 300x200 --json -o " + png);
@@ -356,7 +336,7 @@ TEST(VelmoraRenderSize, ThePictureHasTheSizeAndY2FollowsIt) {
 }
 
 TEST(VelmoraRenderSize, TheDefaultIsTheSamePictureAsEver) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const Result plain = Render("--json -o " + (dir / "plain.png").string());
     const Result sized = Render("--size 500x500 --json -o " + (dir / "sized.png").string());
@@ -367,7 +347,7 @@ TEST(VelmoraRenderSize, TheDefaultIsTheSamePictureAsEver) {
 }
 
 TEST(VelmoraRenderSize, WrongSizesAreUsageErrors) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string png = (dir / "p.png").string();
     const char* sizes[] = {"500", "0x10", "10x10x", "-5x5", "abcxdef", "8193x16", "16x8193", "15x500",
@@ -386,7 +366,7 @@ TEST(VelmoraRenderSize, WrongSizesAreUsageErrors) {
 }
 
 TEST(VelmoraRenderTurntable, TheFirstFrameIsThePictureOfTheSameTexts) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const fs::path webp = dir / "turn.webp";
     const Result r = Render("--turntable 4 -o " + webp.string());
@@ -405,7 +385,7 @@ TEST(VelmoraRenderTurntable, TheFirstFrameIsThePictureOfTheSameTexts) {
 }
 
 TEST(VelmoraRenderTurntable, FramesStepAlfaAndTheNoiseCarriesOn) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const auto picture = [&](const std::string& args) {
         const std::string png = (dir / "frame.png").string();
@@ -431,7 +411,7 @@ TEST(VelmoraRenderTurntable, FramesStepAlfaAndTheNoiseCarriesOn) {
 }
 
 TEST(VelmoraRenderTurntable, AFrameThatFailsStopsTheTurnAndWritesNothing) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const fs::path webp = dir / "turn.webp";
     WriteBytes(webp, "before");
@@ -444,7 +424,7 @@ TEST(VelmoraRenderTurntable, AFrameThatFailsStopsTheTurnAndWritesNothing) {
 }
 
 TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     const std::string webp = (dir / "t.webp").string();
     struct Case {
@@ -469,7 +449,7 @@ TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
 }
 
 TEST(VelmoraRenderOutput, AFailedWriteLeavesTheOldFileAndNoTemporary) {
-    const TempFolder temp;
+    const TempFolder temp{"velmora-render"};
     const fs::path& dir = temp.path;
     EXPECT_EQ(Render("-o /nonexistent-dir/x.png").out, "cannot write /nonexistent-dir/x.png: No such file or directory\n");
 
