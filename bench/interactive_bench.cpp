@@ -34,6 +34,12 @@ PanelTexts Panel(int Which) {
     return panel;
 }
 
+// Shows Window and waits until it is on the (offscreen) screen.
+void ShowExposed(QWidget& Window) {
+    Window.show();
+    while (!Window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+}
+
 // The run alone, as the worker runs it (with a control, no repaints).
 void BM_BareRun(benchmark::State& state) {
     TDraw3D view;
@@ -55,7 +61,7 @@ void BM_InteractiveStep(benchmark::State& state) {
     for (const PanelField& field : kPanelFields) panel.SetFieldText(field.Control, texts.*field.Text);
     if (texts.CheckDisp) panel.findChild<QWidget*>("CheckDisp")->setProperty("checked", true);
     panel.show();
-    while (!panel.Draw3D()->windowHandle()->isExposed()) QCoreApplication::processEvents();
+    ShowExposed(*panel.Draw3D());
     int step = 0;
     for (auto _ : state) {
         panel.SetFieldText("EditAlfa", step++ % 2 == 0 ? "30.5" : "30");
@@ -72,8 +78,7 @@ BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_StepOnOneThread(benchmark::State& state) {
     TView_Window window;
     window.SetCanvasSize(500, 500);
-    window.show();
-    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    ShowExposed(window);
     window.Worker().Quit();  // the window's view state is this thread's now
     PanelTexts texts = Panel(static_cast<int>(state.range(0)));
     RunControl control;
@@ -92,8 +97,7 @@ BENCHMARK(BM_StepOnOneThread)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark:
 void BM_ShowPicture(benchmark::State& state) {
     TView_Window window;
     window.SetCanvasSize(500, 500);
-    window.show();
-    while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents();
+    ShowExposed(window);
     const TPicture picture = window.View().Picture;
     for (auto _ : state) {
         window.Image()->SetPicture(picture);

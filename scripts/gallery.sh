@@ -11,22 +11,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-render="${1:-}"
-if [ -z "$render" ]; then
-  bash scripts/install-deps.sh
-  cmake --preset default
-  cmake --build --preset default --target velmora-render
-  render=build/default/tools/velmora-render/velmora-render
-fi
+source scripts/picture-tools.sh
+velmora_render_tool "${1:-}"
+render="$RENDER"
 
 font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-if ! command -v montage >/dev/null || [ ! -f "$font" ]; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends imagemagick fonts-dejavu-core
-fi
+if ! command -v montage >/dev/null || [ ! -f "$font" ]; then install_imagemagick fonts-dejavu-core; fi
 
 work="$(mktemp -d)"
 out=docs/gallery.png

@@ -10,26 +10,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-render="${1:-}"
-if [ -z "$render" ]; then
-  bash scripts/install-deps.sh
-  cmake --preset default
-  cmake --build --preset default --target velmora-render
-  render=build/default/tools/velmora-render/velmora-render
-fi
-if ! command -v convert >/dev/null; then
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
-  $sudo apt-get install -y -q --no-install-recommends imagemagick
-fi
+source scripts/picture-tools.sh
+velmora_render_tool "${1:-}"
+render="$RENDER"
+if ! command -v convert >/dev/null; then install_imagemagick; fi
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 # No noise: at this size it would only speckle the edges.
 "$render" --scene scenes/trefoil-knot.velmora.json --size 256x256 --rough 0 -o "$work/icon.png"
-# The background the run clears to, (255, 255, 230), becomes transparent.
-convert "$work/icon.png" -transparent 'rgb(255,255,230)' "PNG32:$work/velmora.png"
+# The background the run clears to, (255, 255, 230), becomes transparent;
+# no date in the file, so the same picture gives the same bytes.
+convert "$work/icon.png" -transparent 'rgb(255,255,230)' -define png:exclude-chunks=date,time "PNG32:$work/velmora.png"
 mv -f "$work/velmora.png" packaging/velmora.png
 echo "packaging/velmora.png: $(stat -c %s packaging/velmora.png) bytes"

@@ -32,9 +32,9 @@ double DepthOf(const TVector& Eye, const TVector& P) {
 // accumulate (never R1 + i * RStep) and the loop tests come after them, so
 // the grid reaches up to R2 + RStep and S2 + SStep. Patch(k) is called for
 // the k-th patch with VarR, VarS at its P0; Corner(P) after each move to the
-// next corner, P = 1, 2, 3. Either returning false ends the walk (false).
-// The walk ends (true) when the store is full, with k = kPatchStoreSize
-// offered to Patch.
+// next corner, P = 1, 2, 3. Either returning false ends the walk (false);
+// otherwise it ends (true) when the accumulated values pass the limits. A
+// zero or vanishing step never passes them: Patch stops the walk by k.
 template <class PatchFn, class CornerFn>
 bool WalkGrid(TDraw3D& View, PatchFn&& Patch, CornerFn&& Corner) {
     int k = 0;

@@ -52,8 +52,8 @@ namespace {
 // Row N of the jump table: the address of code N's handler, or of Bad. Built
 // at compile time from the list above, so a row cannot stand against the
 // wrong code.
-#define VELMORA_IF_CODE(Row, Code, Handler) (Row) == (Code) ? &&Handler:
-#define VELMORA_ROW(N) (VELMORA_HANDLERS(VELMORA_IF_CODE, N) && Bad)
+#define VELMORA_IF_CODE(Row, Code, Handler) (Row) == (Code) ? &&Handler :
+#define VELMORA_ROW(N) (VELMORA_HANDLERS(VELMORA_IF_CODE, N) &&Bad)
 #define VELMORA_ROWS4(N) VELMORA_ROW(N), VELMORA_ROW(N + 1), VELMORA_ROW(N + 2), VELMORA_ROW(N + 3)
 #define VELMORA_ROWS16(N) \
     VELMORA_ROWS4(N), VELMORA_ROWS4(N + 4), VELMORA_ROWS4(N + 8), VELMORA_ROWS4(N + 12)
