@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "ControlPanel/desktop/explore_texts.h"
+#include "ControlPanel/run/explore_texts.h"
 #include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"

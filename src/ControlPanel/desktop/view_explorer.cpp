@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "ControlPanel/desktop/explore_texts.h"
+#include "ControlPanel/run/explore_texts.h"
 #include "ControlPanel/desktop/run_driver.h"
 #include "ControlPanel/desktop/view_window.h"
 

@@ -1,4 +1,4 @@
-#include "ControlPanel/desktop/explore_texts.h"
+#include "ControlPanel/run/explore_texts.h"
 
 #include <charconv>
 #include <cmath>
