@@ -2,12 +2,13 @@
 // texts a user would type into the control panel (or a scene file's) and
 // writes the picture, or a turn of pictures as an animation.
 
-#include <charconv>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "ControlPanel/export/png_writer.h"
+#include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -17,15 +18,10 @@
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "options.h"
-#include "png_writer.h"
 #include "velmora_version.h"
-#include "webp_writer.h"
 
 namespace velmora {
 namespace {
-
-// How long each turntable frame is shown: 36 frames make a 3.6-second turn.
-constexpr int kTurntableFrameMs = 100;
 
 int Fail(const std::string& text) {
     std::cerr << text << '\n';
@@ -50,42 +46,6 @@ int Evaluate(const EvalOptions& options) {
     return 0;
 }
 
-// The alfa text of a turntable frame: the shortest text that reads back to
-// the same double (to_chars' round trip), so the frame's run sees exactly
-// that angle.
-std::string AngleText(double Angle) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, Angle).ptr;
-    return std::string(text, end);
-}
-
-// The frames of a turn: frame k has alfa + k * 360 / N (k from 0), everything
-// else as given. The noise generator carries on from frame to frame, as it
-// does from one Start to the next in the desktop program. The first frame
-// whose run ends in an error stops the turn and nothing is written.
-int Turntable(PanelTexts Panel, const RenderOptions& options) {
-    double alfa = 0.0;
-    try {
-        alfa = TextToNumber(Panel.EditAlfa);
-    } catch (const FloatingPointFault& fault) {
-        return Fail(fault.what());
-    }
-    TDraw3D view;
-    SetCanvasSize(view, options.Width, options.Height);
-    WebPAnimationWriter animation(options.Width, options.Height, kTurntableFrameMs);
-    for (int k = 0; k < options.Frames; ++k) {
-        Panel.EditAlfa = AngleText(alfa + 360.0 * k / options.Frames);
-        const RunOutcome outcome = RenderingRun(view, Panel);
-        if (outcome.status != RunOutcome::Status::Finished)
-            return Fail(outcome.ErrorText + " (turntable frame " + std::to_string(k + 1) + " of " +
-                        std::to_string(options.Frames) + ", alfa " + Panel.EditAlfa + ")");
-        const std::string error = animation.AddFrame(view.Picture);
-        if (!error.empty()) return Fail(error);
-    }
-    const std::string error = animation.Write(options.OutputPath);
-    return error.empty() ? 0 : Fail(error);
-}
-
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
@@ -104,7 +64,11 @@ int Render(const RenderOptions& options) {
     // Without --y2, what the panel shows once the focus has left the window
     // fields, for a view of the picture's size.
     if (!options.HasY2) panel.EditY2 = ShownY2(panel, options.Width, options.Height);
-    if (options.Frames > 0) return Turntable(panel, options);
+    if (options.Frames > 0) {
+        const std::string error =
+            RenderTurntable(panel, options.Width, options.Height, options.Frames, options.OutputPath);
+        return error.empty() ? 0 : Fail(error);
+    }
 
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);

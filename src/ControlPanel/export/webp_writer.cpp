@@ -1,4 +1,4 @@
-#include "webp_writer.h"
+#include "ControlPanel/export/webp_writer.h"
 
 #include <webp/encode.h>
 #include <webp/mux.h>

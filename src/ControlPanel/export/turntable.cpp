@@ -1,0 +1,42 @@
+#include "ControlPanel/export/turntable.h"
+
+#include <charconv>
+
+#include "ControlPanel/export/webp_writer.h"
+#include "ControlPanel/run/rendering_run.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
+
+namespace velmora {
+
+std::string TurntableAngleText(double Angle) {
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, Angle).ptr;
+    return std::string(text, end);
+}
+
+std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
+                            RunControl* Control) {
+    double alfa = 0.0;
+    try {
+        alfa = TextToNumber(Panel.EditAlfa);
+    } catch (const FloatingPointFault& fault) {
+        return fault.what();
+    }
+    TDraw3D view;
+    SetCanvasSize(view, Width, Height);
+    WebPAnimationWriter animation(Width, Height, kTurntableFrameMs);
+    for (int k = 0; k < Frames; ++k) {
+        Panel.EditAlfa = TurntableAngleText(alfa + 360.0 * k / Frames);
+        const RunOutcome outcome = RenderingRun(view, Panel, Control);
+        if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
+        if (outcome.status != RunOutcome::Status::Finished)
+            return outcome.ErrorText + " (turntable frame " + std::to_string(k + 1) + " of " +
+                   std::to_string(Frames) + ", alfa " + Panel.EditAlfa + ")";
+        const std::string error = animation.AddFrame(view.Picture);
+        if (!error.empty()) return error;
+    }
+    return animation.Write(Path);
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+#pragma once
+// A turn of pictures as one lossless animated WebP: the same file from every
+// front-end that exports it.
+
+#include <string>
+
+#include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/run_control.h"
+
+namespace velmora {
+
+// How long each turntable frame is shown: 36 frames make a 3.6-second turn.
+inline constexpr int kTurntableFrameMs = 100;
+
+// The alfa text of a turntable frame: the shortest text that reads back to
+// the same double, so the frame's run sees exactly that angle.
+std::string TurntableAngleText(double Angle);
+
+// Renders Frames pictures of Width x Height (Panel's EditY2 as given) and
+// writes them to Path whole or not at all. Frame k has alfa + (360 k) / Frames
+// (k from 0), everything else as given. The noise generator carries on from
+// frame to frame, as it does from one Start to the next. Returns "" on
+// success; otherwise nothing is written and the result is the error: alfa
+// that overflows, the first frame whose run ends in an error (naming the
+// frame and its alfa), or the writer's. With a Control the frames' runs
+// report there and stop when its Stop flag is set ("stopped" is returned).
+std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
+                            RunControl* Control = nullptr);
+
+}  // namespace velmora
