@@ -11,8 +11,8 @@
 #include <cfloat>
 #include <limits>
 
-#if !defined(__x86_64__)
-#error "Velmora's exact pictures need x86-64: its x87 80-bit long double and SSE2 doubles."
+#if !defined(__x86_64__) && !defined(__wasm32__)
+#error "Velmora's exact pictures need x86-64 (its x87 80-bit long double and SSE2 doubles) or wasm32."
 #endif
 
 #if defined(__clang__)
@@ -37,9 +37,11 @@
 
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be the IEEE 754 binary64 format");
+#if defined(__x86_64__)
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "long double must be the x87 80-bit extended format");
+#endif
 static_assert(FLT_EVAL_METHOD == 0,
               "doubles must be computed as doubles (SSE2), not in wider x87 registers");
 
@@ -50,9 +52,13 @@ namespace velmora {
 // start-up does, on this project's Xeon machines) makes every SSE instruction
 // after it pay for them: before this was called at the start of a run, a run
 // took four times as long in the desktop program as in velmora-render.
+#if defined(__x86_64__)
 [[gnu::target("avx")]] inline void ClearUpperAvxState() { __builtin_ia32_vzeroupper(); }
 inline void ClearUpperVectorState() {
     if (__builtin_cpu_supports("avx")) ClearUpperAvxState();
 }
+#else
+inline void ClearUpperVectorState() {}
+#endif
 
 }  // namespace velmora
