@@ -136,6 +136,15 @@ val ReadSceneText(const std::string& Text, const std::string& Name) {
     return result;
 }
 
+// The message for a scene file of Bytes bytes that is too large to read,
+// or "".
+std::string SceneSizeError(const std::string& Name, double Bytes) {
+    if (Bytes <= static_cast<double>(kSceneSizeLimit)) return "";
+    std::string error(msg::kSceneTooLarge);
+    error.replace(error.find("%1"), 2, Name);
+    return error;
+}
+
 val WriteSceneText(const val& Texts, const std::string& Title, const std::string& Notes, const std::string& Name) {
     Scene scene{TextsOf(Texts), Title, Notes};
     std::string text, badKey;
@@ -254,6 +263,7 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("pinchNotches", &PinchNotches);
     emscripten::function("readScene", &ReadSceneText);
     emscripten::function("writeScene", &WriteSceneText);
+    emscripten::function("sceneSizeError", &SceneSizeError);
     emscripten::function("sceneLink", &LinkOf);
     emscripten::function("readLink", &ReadLink);
     emscripten::function("rgbaView", &RgbaView);
