@@ -3,6 +3,7 @@
 // writes the picture, or a turn of pictures as an animation.
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "options.h"
+#if VELMORA_WEB_PAGE
+#include "web_page.h"
+#endif
 #include "velmora_version.h"
 
 namespace velmora {
@@ -80,6 +84,14 @@ int Render(const RenderOptions& options) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
         if (!error.empty()) status = Fail(error);
     }
+#if VELMORA_WEB_PAGE
+    if (!options.WebPagePath.empty()) {
+        const std::string name = options.ScenePath.empty() ? std::string("scene.velmora.json")
+                                                           : std::filesystem::path(options.ScenePath).filename().string();
+        const std::string error = WriteWebPage(options.WebPagePath, scene, name, view.Picture);
+        if (!error.empty()) status = Fail(error);
+    }
+#endif
     return status;
 }
 

@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+const bool kWebPageBuilt = VELMORA_WEB_PAGE != 0;
+
 const char* const kUsage =
     "Usage: velmora-render [OPTION]... [-o FILE.png] [--json]\n"
     "  or:  velmora-render [OPTION]... --turntable N -o FILE.webp\n"
@@ -34,6 +36,8 @@ const char* const kUsage =
     "  --size WxH            a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
     "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP)\n"
     "  --json                print the run's counts and view state as one JSON object\n"
+    "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
+    "                        draws and turns the surface in a browser, from file:// too\n"
     "  --turntable N         draw N pictures (2 to 720), alfa stepped by 360/N degrees, into\n"
     "                        one lossless animated WebP (100 ms a frame, looping forever)\n"
     "  --eval FORMULA        evaluate one formula at r and s (--r T, --s T; default 0)\n"
@@ -96,7 +100,7 @@ bool EndsWithWebp(const std::string& path) {
 
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
-enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable };
+enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable, WebPage };
 
 ValueOption ValueOptionOf(std::string_view name) {
     if (name == "-o") return ValueOption::Output;
@@ -104,6 +108,7 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--save-scene") return ValueOption::SaveScene;
     if (name == "--size") return ValueOption::Size;
     if (name == "--turntable") return ValueOption::Turntable;
+    if (name == "--web-page") return ValueOption::WebPage;
     return ValueOption::None;
 }
 
@@ -175,6 +180,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 case ValueOption::Turntable:
                     if (!ParseFrames(value, render, error)) return std::nullopt;
                     break;
+                case ValueOption::WebPage:
+                    if (!kWebPageBuilt) {
+                        error = "--web-page: this velmora-render was built without the web page (VELMORA_WEB=ON)";
+                        return std::nullopt;
+                    }
+                    render.WebPagePath = value;
+                    break;
                 case ValueOption::None: break;
             }
         }
@@ -201,6 +213,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "--json does not go with --turntable";
             return std::nullopt;
         }
+    }
+    if (!render.WebPagePath.empty() && (render.Frames > 0 || render.Width != kDefaultPictureSize ||
+                                        render.Height != kDefaultPictureSize)) {
+        error = "--web-page draws the page's 500x500 picture: it goes with neither --size nor --turntable";
+        return std::nullopt;
     }
     return cl;
 }
