@@ -31,9 +31,15 @@ def gallery_module(scenes_dir):
 
 
 def bundle(sources):
-    """One classic script from the modules: imports dropped, exports made plain."""
+    """One classic script from the modules: imports dropped, exports made plain.
+    The modules share one scope there, so their top-level names must differ."""
     out = []
+    seen = {}
     for name in MODULES:
+        for top in re.findall(r'^(?:export )?(?:async )?(?:const|let|function|class) (\w+|\$)', sources[name], re.M):
+            if top in seen:
+                raise SystemExit(f'make_page.py: "{top}" is declared in both {seen[top]} and {name}')
+            seen[top] = name
         text = sources[name]
         text = re.sub(r'^import .*?;\n', '', text, flags=re.M)
         text = re.sub(r'^export ', '', text, flags=re.M)

@@ -98,16 +98,13 @@ def chromium(download_dir, width=1200, height=1000):
     return driver
 
 
-# In the page: the runs that ended, and the picture's pixels as base64 RGB.
-HOOK = '''
-window.__ends = [];
-window.velmora.onRunEnd.push((e) => window.__ends.push(e));
-'''
+# In the page: waiting until the latest run has ended and been shown, and
+# the picture's pixels as base64 RGB.
 WAIT_IDLE = '''
 const done = arguments[arguments.length - 1];
 const page = window.velmora;
 const check = () => {
-  const last = window.__ends.find((e) => e.id === page.latest);
+  const last = page && page.latest && page.ends.find((e) => e.id === page.latest);
   if (last && !page.runner.busy) requestAnimationFrame(() => requestAnimationFrame(() => done(last)));
   else setTimeout(check, 10);
 };

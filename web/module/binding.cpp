@@ -214,17 +214,20 @@ void CopyPicture() {
 }
 
 // One run. Staged runs call OnRepaint() at each of the run's repaints, the
-// picture then in RgbaView(); OnProgress(note) comes every 0.2 s once a run
-// has taken 0.3 s (progress_note.h). Returns {status: "finished" | "error" |
+// picture then in RgbaView(). OnProgress(note) comes at each phase's start
+// and every 0.2 s between (progress_note.h); the page shows the latest once
+// the run has taken 0.3 s. Returns {status: "finished" | "error" |
 // "stopped", error, patches}; the picture is left in RgbaView().
 val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
     TDraw3D& view = View();
     RunControl control;
-    const double start = emscripten_get_now();
-    double last = start;
+    double last = emscripten_get_now();
+    RunPhase phase = RunPhase::Starting;
     control.OnProgress = [&] {
         const double now = emscripten_get_now();
-        if (now - start < kProgressAfterMs || now - last < kProgressEveryMs) return;
+        const RunPhase now_phase = control.Phase.load(std::memory_order_relaxed);
+        if (now_phase == phase && now - last < kProgressEveryMs) return;
+        phase = now_phase;
         last = now;
         OnProgress(ProgressNote(control));
     };
@@ -270,5 +273,7 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("encodePng", &EncodePng);
     emscripten::function("render", &Render);
     emscripten::function("noiseState", &NoiseState);
+    emscripten::function("progressAfterMs", +[] { return kProgressAfterMs; });
+    emscripten::function("progressEveryMs", +[] { return kProgressEveryMs; });
     emscripten::function("setNoiseState", &SetNoiseState);
 }

@@ -3,7 +3,7 @@
 // messages come from the core.
 import { gallery } from './gallery.js';
 
-const $ = (id) => document.getElementById(id);
+const byId = (id) => document.getElementById(id);
 
 function download(bytes, name, type) {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -45,10 +45,10 @@ export function attachFiles(page, assets) {
   };
   page.openSceneText = openText;
 
-  $('OpenScene').addEventListener('click', () => $('SceneFile').click());
-  $('SceneFile').addEventListener('change', async () => {
-    const file = $('SceneFile').files[0];
-    $('SceneFile').value = '';
+  byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
+  byId('SceneFile').addEventListener('change', async () => {
+    const file = byId('SceneFile').files[0];
+    byId('SceneFile').value = '';
     if (!file) return;
     const tooLarge = core.sceneSizeError(file.name, file.size);
     if (tooLarge !== '') {
@@ -57,24 +57,24 @@ export function attachFiles(page, assets) {
     }
     openText(await file.text(), file.name);
   });
-  $('SaveScene').addEventListener('click', () => {
+  byId('SaveScene').addEventListener('click', () => {
     const name = 'scene.velmora.json';
     const scene = core.writeScene(page.texts(), '', '', name);
     if (scene.error !== undefined) page.showError(scene.error);
     else download(scene.text, name, 'application/json');
   });
-  $('SavePicture').addEventListener('click', () => download(picturePng(page), 'velmora.png', 'image/png'));
+  byId('SavePicture').addEventListener('click', () => download(picturePng(page), 'velmora.png', 'image/png'));
   if (typeof ClipboardItem === 'function' && navigator.clipboard && navigator.clipboard.write) {
-    $('CopyPicture').addEventListener('click', () => {
+    byId('CopyPicture').addEventListener('click', () => {
       const blob = new Blob([picturePng(page)], { type: 'image/png' });
       navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).catch((e) => page.showError(String(e)));
     });
   } else {
-    $('CopyPicture').hidden = true;
+    byId('CopyPicture').hidden = true;
   }
   const copy = (text) => navigator.clipboard.writeText(text).catch(() => window.prompt('Copy this:', text));
-  $('CopyLink').addEventListener('click', () => copy(linkUrl(page)));
-  $('CopyEmbed').addEventListener('click', () => copy(
+  byId('CopyLink').addEventListener('click', () => copy(linkUrl(page)));
+  byId('CopyEmbed').addEventListener('click', () => copy(
     `<iframe src="${linkUrl(page).replace(/&/g, '&amp;').replace(/"/g, '&quot;')}" width="540" height="900" ` +
     'title="Velmora: a parametric surface" style="border:0"></iframe>'));
 
@@ -82,10 +82,10 @@ export function attachFiles(page, assets) {
     const option = document.createElement('option');
     option.value = scene.file;
     option.textContent = scene.title;
-    $('Gallery').append(option);
+    byId('Gallery').append(option);
   }
-  $('Gallery').addEventListener('change', () => {
-    const scene = gallery.find((s) => s.file === $('Gallery').value);
+  byId('Gallery').addEventListener('change', () => {
+    const scene = gallery.find((s) => s.file === byId('Gallery').value);
     if (scene) openText(scene.text, scene.file);
   });
 

@@ -20,6 +20,8 @@ export class Page {
     this.latest = 0;
     this.frame = null;
     this.onRunEnd = [];               // for tests and the benchmark
+    this.ends = [];                   // the last runs that ended, newest last
+    this.progress = '';               // the latest progress line of the run in progress
   }
 
   texts() {
@@ -70,6 +72,8 @@ export class Page {
   stop() { this.runner.stop(); }
 
   finished({ id, staged, result, ms }) {
+    this.ends.push({ id, staged, result, ms });
+    if (this.ends.length > 100) this.ends.shift();
     if (id !== this.latest) return;   // a newer request is on its way
     const failed = result.status === 'error';
     if (result.status === 'finished') this.error = '';
@@ -101,10 +105,17 @@ async function boot() {
   const page = new Page(core, core.fields());
   page.runner = new Runner(() => new Worker(workerUrl), module, {
     onFrame: (rgba, id) => { if (id === page.latest) page.show(rgba); },
-    onProgress: (note) => page.setNote(note),
+    onProgress: (note) => { page.progress = note; },
     onDone: (done) => page.finished(done),
   });
   page.setTexts(core.defaultTexts());
+  // The progress line of a run still busy after 0.3 s, brought up to date every 0.2 s.
+  setInterval(() => {
+    const run = page.runner.current;
+    if (run && run.id === page.latest && performance.now() - run.asked >= core.progressAfterMs()) {
+      page.setNote(page.progress);
+    }
+  }, core.progressEveryMs());
   for (const id of ['EditX1', 'EditX2', 'EditY1']) $(id).addEventListener('blur', () => page.setY2());
   // The focus moves to Start first, so EditY2 is up to date before the run reads it.
   $('panel').addEventListener('submit', (e) => { e.preventDefault(); page.start(); });
