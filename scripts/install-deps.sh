@@ -12,6 +12,9 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   help2man desktop-file-utils man-db dpkg-dev
+  libfast-float-dev libfmt-dev
+  emscripten node-acorn python3
+  chromium chromium-driver python3-selenium
 )
 
 missing=()

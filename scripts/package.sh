@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF
+  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_WEB=ON
 cmake --build build/package
 (cd build/package && cpack -G DEB)
 ls -1 build/package/velmora_*_amd64.deb

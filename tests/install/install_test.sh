@@ -4,9 +4,12 @@
 # the desktop entry (desktop-file-validate) and the manual pages (man
 # --warnings, which must print nothing).
 #
-#   bash install_test.sh BUILD_DIR
+#   bash install_test.sh BUILD_DIR [WEB]
+# WEB (ON or OFF, the build's VELMORA_WEB): the page template velmora-render
+# --web-page fills in is installed too, and the installed program writes a page.
 set -euo pipefail
 build="$1"
+web="${2:-OFF}"
 prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -20,6 +23,9 @@ share/icons/hicolor/256x256/apps/velmora.png
 share/man/man1/velmora-render.1
 share/man/man1/velmora.1
 share/mime/packages/velmora.xml"
+if [ "$web" = ON ]; then
+  expected+=$'\n'"share/velmora/velmora-page-template.html"
+fi
 for scene in "$(dirname "$0")"/../../scenes/*.velmora.json; do
   expected+=$'\n'"share/velmora/scenes/$(basename "$scene")"
 done
@@ -31,6 +37,11 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 "$prefix/bin/velmora-render" --scene "$prefix/share/velmora/scenes/torus.velmora.json" -o "$prefix/torus.png"
 [ -s "$prefix/torus.png" ] || fail "the installed velmora-render drew nothing"
 rm "$prefix/torus.png"
+if [ "$web" = ON ]; then
+  "$prefix/bin/velmora-render" --scene "$prefix/share/velmora/scenes/torus.velmora.json" --web-page "$prefix/torus.html"
+  grep -q 'id="velmora-preload"' "$prefix/torus.html" || fail "the installed velmora-render wrote no page"
+  rm "$prefix/torus.html"
+fi
 version="$("$prefix/bin/velmora-render" --version)"
 [[ "$version" =~ ^velmora-render\ [0-9]+\.[0-9]+ ]] || fail "velmora-render --version: $version"
 version="$("$prefix/bin/velmora" --version)"
