@@ -102,8 +102,8 @@ def chromium(download_dir, width=1200, height=1000):
 # the picture's pixels as base64 RGB.
 WAIT_IDLE = '''
 const done = arguments[arguments.length - 1];
-const page = window.velmora;
 const check = () => {
+  const page = window.velmora;
   const last = page && page.latest && page.ends.find((e) => e.id === page.latest);
   if (last && !page.runner.busy) requestAnimationFrame(() => requestAnimationFrame(() => done(last)));
   else setTimeout(check, 10);
