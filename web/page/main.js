@@ -116,9 +116,15 @@ async function boot() {
       page.setNote(page.progress);
     }
   }, core.progressEveryMs());
-  for (const id of ['EditX1', 'EditX2', 'EditY1']) $(id).addEventListener('blur', () => page.setY2());
-  // The focus moves to Start first, so EditY2 is up to date before the run reads it.
-  $('panel').addEventListener('submit', (e) => { e.preventDefault(); page.start(); });
+  const worldEdges = ['EditX1', 'EditX2', 'EditY1'];
+  for (const id of worldEdges) $(id).addEventListener('blur', () => page.setY2());
+  // A click on Start takes the focus first, so EditY2 is up to date before the
+  // run reads it; Enter in a field leaves it in place, so SetY2 runs here.
+  $('panel').addEventListener('submit', (e) => {
+    e.preventDefault();
+    if (worldEdges.includes(document.activeElement.id)) page.setY2();
+    page.start();
+  });
   $('Stop_Button').addEventListener('click', () => page.stop());
   attachExplorer(page);
   attachFiles(page, assets);
