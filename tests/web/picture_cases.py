@@ -75,3 +75,30 @@ class RunTest(PageCase):
         self.start()
         self.assertTrue(self.driver.execute_script('return document.getElementById("errorBox").open'))
         self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, 'Chybny vyraz')
+
+
+class PanelTest(PageCase):
+    def test_focus_goes_in_the_desktops_order(self):
+        self.open()
+        self.driver.execute_script('document.getElementById("Start_Button").focus()')
+        order = []
+        for _ in range(19):
+            order.append(self.driver.execute_script('return document.activeElement.id'))
+            self.driver.switch_to.active_element.send_keys(Keys.TAB)
+        # The desktop's order; the disabled EditY2 is skipped, Stop stands where Exit stood.
+        self.assertEqual(order, ['Start_Button', 'EditAlfa', 'EditBeta', 'EditX1', 'EditX2', 'EditY1', 'Stop_Button',
+                                 'EditR1', 'EditR2', 'EditS1', 'EditS2', 'EditRovX', 'EditRovY', 'EditRovZ', 'EditD',
+                                 'EditRough', 'CheckDisp', 'EditAlfaLight', 'EditBetaLight'])
+
+    def test_leaving_a_window_field_sets_y2(self):
+        rows = [('EditX1', '0', '0.00', None), ('EditX2', '-9', '-9.00', None), ('EditY1', '0.125', '14.13', None),
+                ('EditX2', '1e400', '7.00', 'Floating point overflow')]
+        for control, text, y2, error in rows:
+            with self.subTest(control=control, text=text):
+                self.open()
+                field = self.driver.find_element(By.ID, control)
+                field.clear()
+                field.send_keys(text, Keys.TAB)
+                if error:
+                    self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, error)
+                self.assertEqual(self.driver.find_element(By.ID, 'EditY2').get_attribute('value'), y2)
