@@ -16,7 +16,7 @@ import unittest
 import page_case
 from explore_cases import ExploreTest  # noqa: F401
 from file_cases import FileTest  # noqa: F401
-from picture_cases import PictureTest, RunTest  # noqa: F401
+from picture_cases import PanelTest, PictureTest, RunTest  # noqa: F401
 
 
 def main():

@@ -96,9 +96,10 @@ class PanelTest(PageCase):
         for control, text, y2, error in rows:
             with self.subTest(control=control, text=text):
                 self.open()
-                field = self.driver.find_element(By.ID, control)
-                field.clear()
-                field.send_keys(text, Keys.TAB)
+                # Typed without leaving the field, then Tab.
+                self.set_field(control, text)
+                self.driver.execute_script('document.getElementById(arguments[0]).focus()', control)
+                self.driver.find_element(By.ID, control).send_keys(Keys.TAB)
                 if error:
                     self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, error)
                 self.assertEqual(self.driver.find_element(By.ID, 'EditY2').get_attribute('value'), y2)
