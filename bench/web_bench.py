@@ -4,6 +4,8 @@ one session (docs/performance.md):
 
   - a default run (the panel's defaults, as exploring runs it: one repaint)
     in the page's worker, against velmora-bench's BM_Run/disp:0;
+  - Stop during a run: how long until the run is ended, and until a new
+    worker is ready for the next;
   - exploring: steps a second on the default panel, each step a gesture's
     new texts sent to the worker, run, and its picture back in the page
     (which puts the latest on the canvas at the next frame) before the next.
@@ -58,6 +60,21 @@ const step = () => {
 };
 step();
 '''
+STOP = '''
+const done = arguments[arguments.length - 1];
+const page = window.velmora;
+const texts = page.texts();
+texts.EditRovX = '1.0000001^2000000000';   // a run of minutes
+page.setTexts(texts);
+page.start();
+setTimeout(() => {
+  const began = performance.now();
+  page.stop();
+  const stopped = performance.now() - began;
+  const ready = () => page.runner.ready ? done([stopped, performance.now() - began]) : setTimeout(ready, 1);
+  ready();
+}, 500);
+'''
 
 
 def main():
@@ -87,6 +104,7 @@ def main():
             driver.set_script_timeout(300)
             times = driver.execute_async_script(RUNS, args.runs)
             steps = driver.execute_async_script(STEPS, 120)
+            stop, ready = driver.execute_async_script(STOP)
         finally:
             driver.quit()
             server.close()
@@ -95,6 +113,7 @@ def main():
     if native is not None:
         print(f'default run native (velmora-bench BM_Run/disp:0): median {native:.2f} ms; page / native = {page / native:.2f}')
     print(f'exploring on the default panel: {steps:.0f} steps a second')
+    print(f'Stop during a slow run: stopped after {stop:.1f} ms, a new worker ready after {ready:.1f} ms')
 
 
 if __name__ == '__main__':
