@@ -46,18 +46,15 @@ const [count, done] = [arguments[0], arguments[arguments.length - 1]];
 const page = window.velmora;
 const texts = page.texts();
 let k = 0;
-const began = performance.now();
+let began = 0;
 const step = () => {
   if (k === count) { done(count / ((performance.now() - began) / 1000)); return; }
   texts.EditAlfa = String(30 + (k++ % 7));
   page.setTexts(texts);
   page.explore();
-  const id = page.latest;
-  const wait = () => {
-    if (page.ends.some((e) => e.id === id)) step(); else setTimeout(wait, 0);
-  };
-  wait();
 };
+page.onRunEnd.push(() => step());
+began = performance.now();
 step();
 '''
 STOP = '''

@@ -76,8 +76,10 @@ class ExploreTest(PageCase):
                 self.assertEqual(self.idle()['result']['status'], 'finished')
                 after = self.texts()
                 self.assertEqual(after, {**before, **changed})
-                self.assertEqual(self.driver.execute_script('return location.hash'),
-                                 '#' + self.driver.execute_script('return velmora.core.sceneLink(velmora.texts())'))
+                # The address follows (within its 0.25 s).
+                self.driver.execute_async_script(
+                    'const done = arguments[0]; const want = "#" + velmora.core.sceneLink(velmora.texts());'
+                    'const check = () => location.hash === want ? done() : setTimeout(check, 20); check();')
                 self.assert_picture(options_of(after), what)
 
     def test_a_drag_on_a_scaled_canvas_counts_picture_pixels(self):

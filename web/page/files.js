@@ -16,8 +16,21 @@ function download(bytes, name, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
-// The address's fragment follows the texts, without a history entry per step.
+// The address's fragment follows the texts, without a history entry per
+// step, and at most every 0.25 s (browsers refuse replaceState in floods);
+// the last texts of a quick series follow once it ends.
+const LINK_EVERY_MS = 250;
+let linkShown = -Infinity;
+let linkTimer = null;
 export function showLink(page) {
+  const now = performance.now();
+  if (now - linkShown < LINK_EVERY_MS) {
+    if (linkTimer === null) {
+      linkTimer = setTimeout(() => { linkTimer = null; showLink(page); }, LINK_EVERY_MS);
+    }
+    return;
+  }
+  linkShown = now;
   const link = `#${page.core.sceneLink(page.texts())}`;
   if (location.hash !== link) history.replaceState(null, '', link);
 }
