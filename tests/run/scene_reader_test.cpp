@@ -139,6 +139,15 @@ TEST(SceneReader, MessagesQuoteAtMostSixtyCharactersOfAnyValue) {
          "s.json: not valid JSON at line 1, column 1000053: syntax error while parsing value - invalid string: "
          "missing closing quote; last read: '\"" +
              Repeat("\u010d", 59) + ellipsis + "'"},
+        // Found by fuzzing: the reader's words go on after what it read,
+        // which was quoted raw, not UTF-8...
+        {"{\"a\": \"4.6\",\n  \xe7\x86\x31\": \"-7.9\"}",
+         "s.json: not valid JSON at line 2, column 3: syntax error while parsing object key - invalid literal; "
+         "last read: '\"4.6\",<U+000A>  \uFFFD'; expected string literal"},
+        // ...and what it read may look like its words.
+        {"\"#~n2'; expected 2222\xd3ul\xff",
+         "s.json: not valid JSON at line 1, column 23: syntax error while parsing value - invalid string: "
+         "ill-formed UTF-8 byte; last read: '\"#~n2'; expected 2222\uFFFDu'"},
     };
     for (const Case& c : cases) {
         Scene scene = Sentinel();

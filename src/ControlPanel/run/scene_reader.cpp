@@ -168,17 +168,24 @@ std::size_t TooDeepPosition(std::string_view Text) {
 
 // What the JSON reader found wrong, without its own "[json.exception...]
 // parse error at line L, column C: " prefix, since the message gives the
-// position itself. What it last read is quoted as any value is: cut short,
-// and as text even where the bytes were not UTF-8. Its own words are ASCII.
-std::string ReaderReason(std::string_view What) {
+// position itself. What it last read (Token, which its words quote as
+// "; last read: 'Token'") is quoted as any value is: cut short, and as text
+// even where the bytes were not UTF-8. Its own words are ASCII.
+std::string ReaderReason(std::string_view What, std::string_view Token) {
     const std::size_t column = What.find(", column ");
     const std::size_t colon = column == std::string_view::npos ? column : What.find(": ", column);
-    std::string_view reason = colon == std::string_view::npos ? What : What.substr(colon + 2);
+    const std::string_view reason = colon == std::string_view::npos ? What : What.substr(colon + 2);
+    // The words before the token are the reader's own, so the first match
+    // is the real one; the token's length tells where its words go on.
     constexpr std::string_view kLastRead = "; last read: '";
-    const std::size_t last = reason.find(kLastRead);
-    if (last == std::string_view::npos || !reason.ends_with('\'')) return std::string(reason);
-    const std::string_view token = reason.substr(last + kLastRead.size(), reason.size() - last - kLastRead.size() - 1);
-    return std::string(reason.substr(0, last + kLastRead.size())) + ShownText(token) + "'";
+    const std::size_t start = reason.find(kLastRead);
+    if (start == std::string_view::npos) return std::string(reason);
+    const std::size_t from = start + kLastRead.size();
+    if (reason.substr(from, Token.size()) != Token)
+        return std::string(reason.substr(0, from)) + ShownText(reason.substr(from));
+    const std::size_t end = from + Token.size();
+    return std::string(reason.substr(0, from)) + ShownText(Token) +
+           std::string(reason.substr(end));
 }
 
 // The message for a parse that stopped early, or "" when it went through.
@@ -197,7 +204,7 @@ std::string StoppedParse(const SceneEvents& Events, std::string_view Text, const
         return key.empty() ? FillMessage(msg::kSceneNumberOutOfRange, {Name, number, line, column})
                            : FillMessage(msg::kSceneNumberOutOfRangeIn, {Name, QuotedText(key), number, line, column});
     }
-    return FillMessage(msg::kSceneBadJson, {Name, line, column, ReaderReason(Events.errorText)});
+    return FillMessage(msg::kSceneBadJson, {Name, line, column, ReaderReason(Events.errorText, Events.lastToken)});
 }
 
 // Fills Scene from the top-level values; "" or the first problem.
@@ -241,7 +248,7 @@ std::string ParseScene(std::string_view Text, const std::string& Name, Scene& Ou
     } catch (const Json::exception& error) {
         // The reader reports its errors as events; anything it throws
         // instead still ends here rather than ending the program.
-        return FillMessage(msg::kSceneBadJson, {Name, "1", "1", ReaderReason(error.what())});
+        return FillMessage(msg::kSceneBadJson, {Name, "1", "1", ShownText(error.what())});
     }
     if (std::string error = StoppedParse(events, Text, Name); !error.empty()) return error;
     if (!events.topIsObject) return FillMessage(msg::kSceneNotObject, {Name});
