@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,7 @@ TEST(FileWriter, WhatTheUserHadIsKept) {
         std::vector<std::string> listing;  // the folder afterwards: no temporary anywhere
         std::size_t size = 3;              // bytes written ("new" or more)
         bool smallFileLimit = false;       // RLIMIT_FSIZE of 64 KiB
+        bool needsRoot = false;            // to set up
     } cases[] = {
         {"a read-only file is refused and left alone",
          [](const fs::path& d) { Make(d / "ro.png", "old", 0444); }, "ro.png", "Permission denied",
@@ -147,6 +149,11 @@ TEST(FileWriter, WhatTheUserHadIsKept) {
         {"a FIFO in the file's place is never opened",
          [](const fs::path& d) { ASSERT_EQ(::mkfifo((d / "pipe").c_str(), 0666), 0); }, "pipe",
          "not a regular file", [](const fs::path& d) { EXPECT_TRUE(fs::is_fifo(d / "pipe")); }, {"pipe"}},
+        // As root, `-o /dev/null` renamed the temporary over /dev/null.
+        {"a device in the file's place is never opened",
+         [](const fs::path& d) { ASSERT_EQ(::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+         "null", "not a regular file", [](const fs::path& d) { EXPECT_TRUE(fs::is_character_file(d / "null")); },
+         {"null"}, 3, false, true},
         {"a loop of links",
          [](const fs::path& d) {
              Link("loop2", d / "loop1");
@@ -159,6 +166,7 @@ TEST(FileWriter, WhatTheUserHadIsKept) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) continue;  // only root makes devices
         const test::TempFolder temp{"velmora-writer"};
         GiveToUnprivileged(temp.path);
         c.setUp(temp.path);

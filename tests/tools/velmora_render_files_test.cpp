@@ -84,6 +84,12 @@ TEST(VelmoraRenderFiles, AFileTheUserMayNotWriteIsRefusedAndKept) {
     // setpriv, so that the refusal is the system's.
     const TempFolder temp{"velmora-render"};
     GiveToUnprivileged(temp.path);
+    // A copy that user can reach wherever the build folder is.
+    const fs::path bin = temp.path / "bin";
+    fs::create_directory(bin);
+    fs::copy_file(VELMORA_RENDER, bin / "velmora-render");
+    ::chmod(bin.c_str(), 0755);
+    const std::string program = (bin / "velmora-render").string();
     const std::string prefix =
         ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : std::string();
     for (const char* name : {"ro.png", "ro.velmora.json", "ro.webp"}) {
@@ -94,12 +100,12 @@ TEST(VelmoraRenderFiles, AFileTheUserMayNotWriteIsRefusedAndKept) {
         const std::string option = fs::path(name).extension() == ".json" ? " --save-scene "
                                    : fs::path(name).extension() == ".webp" ? " --size 40x30 --turntable 2 -o "
                                                                             : " --size 40x30 -o ";
-        const Result r = Shell(prefix + VELMORA_RENDER + option + file.string());
+        const Result r = Shell(prefix + program + option + file.string());
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_EQ(r.out, "cannot write " + file.string() + ": Permission denied\n");
         EXPECT_EQ(ReadBytes(file), "before");
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 4);  // and bin
 }
 
 TEST(VelmoraRenderFiles, TurntablesWithinTheLimitAndLargePicturesAreAccepted) {
