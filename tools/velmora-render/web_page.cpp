@@ -11,6 +11,8 @@
 #include <sstream>
 #include <vector>
 
+#include "ControlPanel/run/file_writer.h"
+
 namespace velmora {
 
 namespace {
@@ -105,9 +107,7 @@ std::string WriteWebPage(const std::string& Path, const Scene& Preload, const st
                      "<img id=\"preview\" width=\"500\" height=\"500\" alt=\"The surface of this page, as drawn\" "
                      "src=\"data:image/png;base64," + Base64(png) + "\">"))
         return templatePath.string() + ": not a page template (its markers are missing)";
-    return WriteFileWhole(Path, [&](std::FILE* File) {
-        return std::fwrite(html.data(), 1, html.size(), File) == html.size();
-    });
+    return WriteFileWhole(Path, std::string_view(html));
 }
 
 }  // namespace velmora
