@@ -1,8 +1,7 @@
-#include <cmath>
-
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/raster/rough_triangle.h"
 #include "Graph3d_2005/stop_check.h"
 #include "Graph3d_2005/view/colour.h"
@@ -17,8 +16,8 @@ constexpr Colour kBack = {255, 188, 112};
 // |l| times a base channel, in extended precision, truncated. |l| <= 1 keeps
 // it within a byte.
 std::uint8_t Shade(double l, std::uint8_t base) {
-    const long double scaled = std::fabs(static_cast<long double>(l)) * base;
-    return static_cast<std::uint8_t>(static_cast<int>(scaled));
+    const Extended scaled = Abs(Extended::FromDouble(l)) * Extended::FromInt(base);
+    return static_cast<std::uint8_t>(scaled.Truncate());
 }
 
 // The colour of the side of the patch that faces the eye, shaded by the
