@@ -68,7 +68,7 @@ private:
         }
     }
     ExtendedBits Wide(int exponent) {
-        if (exponent == 0) return {Sign(), 0, rng_() >> (1 + rng_() % 64)};  // subnormal or zero
+        if (exponent == 0) return {Sign(), 0, rng_() >> (1 + rng_() % 63)};  // subnormal
         return {Sign(), static_cast<std::uint16_t>(exponent), Significand()};
     }
     // A value a few bits away from b, so that a sum or difference cancels
@@ -128,8 +128,31 @@ std::string Truncated(const E& v) {
 }
 bool FitsInt64(const ExtendedBits& b) { return b.Exponent < kBias + 63; }
 
+// How often the sums and products reached the edges, so that a change of
+// the operands that stops reaching one shows in the log.
+struct Edges {
+    long long subnormal = 0, infinite = 0, doubleSubnormal = 0, doubleInfinite = 0, signedZero = 0;
+    void Count(const SoftExtended& sum, const SoftExtended& product) {
+        for (const SoftExtended& r : {sum, product}) {
+            const ExtendedBits b = r.Bits();
+            subnormal += b.Exponent == 0 && b.Significand != 0;
+            infinite += b.Exponent == 0x7FFF && !IsNaN(b);
+            const double d = r.ToDouble();
+            doubleSubnormal += std::fpclassify(d) == FP_SUBNORMAL;
+            doubleInfinite += std::isinf(d) && b.Exponent != 0x7FFF;
+            signedZero += d == 0 && std::signbit(d);
+        }
+    }
+    void Print() const {
+        std::printf("sums and products: %lld extended subnormals, %lld extended infinities, %lld double "
+                    "subnormals, %lld beyond the double range, %lld negative zeros\n",
+                    subnormal, infinite, doubleSubnormal, doubleInfinite, signedZero);
+    }
+};
+
 TEST(ExtendedAgainstTheX87, GiveTheSameBits) {
     Operands operands;
+    Edges edges;
     long long compared = 0, differences = 0;
     ExtendedBits a, b;
     auto check = [&](bool same, const char* what) {
@@ -150,6 +173,7 @@ TEST(ExtendedAgainstTheX87, GiveTheSameBits) {
         check(Same(sa.ToDouble(), ha.ToDouble()), "double");
         check(Same(sum.ToDouble(), hSum.ToDouble()), "sum's double");
         check(Same(product.ToDouble(), hProduct.ToDouble()), "product's double");
+        edges.Count(sum, product);
         if (FitsInt64(a) || i % 64 == 0) check(Truncated(sa) == Truncated(ha), "truncation");
         if (FitsInt64(product.Bits()) || i % 64 == 0) check(Truncated(product) == Truncated(hProduct), "product's truncation");
         // Doubles of every kind: random bits, and the rounded results above
@@ -160,6 +184,7 @@ TEST(ExtendedAgainstTheX87, GiveTheSameBits) {
         check(SoftExtended::FromInt(n).Bits() == X87Extended::FromInt(n).Bits(), "from integer");
     }
     std::printf("%lld operand pairs, %lld results compared, %lld differences\n", kOperands, compared, differences);
+    edges.Print();
     EXPECT_EQ(differences, 0);
 }
 
