@@ -17,6 +17,7 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
+#include "Graph3d_2005/platform.h"
 #include "options.h"
 #include "velmora_version.h"
 
@@ -89,6 +90,10 @@ int Render(const RenderOptions& options) {
 int main(int argc, char** argv) {
     using namespace velmora;
     std::ios::sync_with_stdio(false);
+    if (const std::string_view wrong = CheckFloatingPointEnvironment(); !wrong.empty()) {
+        std::cerr << "velmora-render: " << wrong << '\n';
+        return 1;
+    }
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto commandLine = ParseCommandLine(args, error);
