@@ -7,41 +7,12 @@ namespace velmora {
 namespace {
 
 constexpr int kBias = 16383;
-constexpr int kMaxExponent = 0x7FFF;
+constexpr int kMinExp = 1 - kBias;  // the smallest normal's exponent
+constexpr int kMaxExp = kBias;      // the largest finite value's
+constexpr int kMaxField = 0x7FFF;   // the exponent field of infinities and NaN
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << 52) - 1;
-
-// A finite nonzero value Sig * 2^(Exp - 63), Sig with bit 63 set: Exp is
-// the exponent of the leading bit, unbounded.
-struct Unpacked {
-    std::uint64_t Sig;
-    std::int32_t Exp;
-};
-
-Unpacked Unpack(const ExtendedBits& b) {
-    if (b.Exponent == 0) {  // subnormal: the exponent field 0 stands for 1
-        const int shift = std::countl_zero(b.Significand);
-        return {b.Significand << shift, 1 - kBias - shift};
-    }
-    return {b.Significand, b.Exponent - kBias};
-}
-
-SoftExtended Make(bool negative, int exponent, std::uint64_t sig) {
-    return SoftExtended::FromBits({negative, static_cast<std::uint16_t>(exponent), sig});
-}
-SoftExtended Zero(bool negative) { return Make(negative, 0, 0); }
-SoftExtended Infinity(bool negative) { return Make(negative, kMaxExponent, kIntegerBit); }
-// The x87's default NaN, for inf - inf and 0 * inf.
-SoftExtended DefaultNaN() { return Make(true, kMaxExponent, kIntegerBit | kQuietBit); }
-
-bool IsNaN(const ExtendedBits& b) { return b.Exponent == kMaxExponent && (b.Significand << 1) != 0; }
-
-// A NaN operand, made quiet.
-SoftExtended PassNaN(const ExtendedBits& a, const ExtendedBits& b) {
-    const ExtendedBits& nan = IsNaN(a) ? a : b;
-    return Make(nan.Negative, kMaxExponent, nan.Significand | kQuietBit);
-}
 
 // (hi:lo) shifted right by n >= 1; any bit shifted out is kept in the
 // lowest bit of lo (sticky), below every bit that decides a rounding.
@@ -62,25 +33,9 @@ void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
     lo |= lost != 0 ? 1 : 0;
 }
 
-// (hi:lo) * 2^(exp - 127), hi's bit 63 set, rounded to nearest even into
-// the extended format: infinity above its range, denormalised first and
-// rounded once below it.
-SoftExtended RoundToExtended(bool negative, std::int32_t exp, std::uint64_t hi, std::uint64_t lo) {
-    std::int32_t biased = exp + kBias;
-    if (biased >= kMaxExponent) return Infinity(negative);
-    if (biased <= 0) {
-        ShiftRightSticky(hi, lo, 1 - biased);
-        biased = 0;
-    }
-    if (lo > kIntegerBit || (lo == kIntegerBit && (hi & 1) != 0)) {
-        if (++hi == 0) {  // carried out of 64 bits
-            hi = kIntegerBit;
-            if (++biased >= kMaxExponent) return Infinity(negative);
-        }
-    }
-    if (biased == 0 && (hi & kIntegerBit) != 0) biased = 1;  // rounded up to the smallest normal
-    return Make(negative, biased, hi);
-}
+// Rounds up when the bits below hi are more than half of its last unit, or
+// exactly half and hi is odd: to nearest, ties to even.
+bool RoundsUp(std::uint64_t hi, std::uint64_t lo) { return lo > kIntegerBit || (lo == kIntegerBit && (hi & 1) != 0); }
 
 // The full 128-bit product, from 32-bit halves (no 128-bit integer type is
 // portable).
@@ -94,49 +49,95 @@ void Multiply64(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64
 
 }  // namespace
 
+SoftExtended SoftExtended::Special(Kind kind, bool negative, std::uint64_t payload) {
+    return SoftExtended(kind, negative, 0, kind == Kind::Infinite ? kIntegerBit : payload);
+}
+
+// (hi:lo) * 2^(exp - 127), hi's bit 63 set, rounded to nearest even into
+// the extended format: infinity above its range, denormalised first and
+// rounded once below it.
+SoftExtended SoftExtended::Round(bool negative, std::int32_t exp, std::uint64_t hi, std::uint64_t lo) {
+    if (exp > kMaxExp) return Special(Kind::Infinite, negative);
+    if (exp < kMinExp) [[unlikely]] {
+        // Subnormal: hi counts units of the smallest subnormal.
+        ShiftRightSticky(hi, lo, kMinExp - exp);
+        hi += RoundsUp(hi, lo) ? 1 : 0;  // may reach the smallest normal
+        if (hi == 0) return Special(Kind::Zero, negative);
+        const int shift = std::countl_zero(hi);
+        return SoftExtended(Kind::Finite, negative, kMinExp - shift, hi << shift);
+    }
+    if (RoundsUp(hi, lo) && ++hi == 0) {  // carried out of 64 bits
+        hi = kIntegerBit;
+        if (++exp > kMaxExp) return Special(Kind::Infinite, negative);
+    }
+    return SoftExtended(Kind::Finite, negative, exp, hi);
+}
+
+SoftExtended SoftExtended::FromBits(ExtendedBits b) {
+    if (b.Exponent == kMaxField)
+        return (b.Significand << 1) == 0 ? Special(Kind::Infinite, b.Negative)
+                                         : Special(Kind::NaN, b.Negative, b.Significand);
+    if (b.Exponent == 0) {
+        if (b.Significand == 0) return Special(Kind::Zero, b.Negative);
+        const int shift = std::countl_zero(b.Significand);
+        return SoftExtended(Kind::Finite, b.Negative, kMinExp - shift, b.Significand << shift);
+    }
+    return SoftExtended(Kind::Finite, b.Negative, b.Exponent - kBias, b.Significand);
+}
+
+ExtendedBits SoftExtended::Bits() const {
+    switch (kind_) {
+        case Kind::Zero: return {negative_, 0, 0};
+        case Kind::Infinite: return {negative_, kMaxField, kIntegerBit};
+        case Kind::NaN: return {negative_, kMaxField, sig_};
+        case Kind::Finite: break;
+    }
+    if (exp_ < kMinExp) return {negative_, 0, sig_ >> (kMinExp - exp_)};
+    return {negative_, static_cast<std::uint16_t>(exp_ + kBias), sig_};
+}
+
 SoftExtended SoftExtended::FromDouble(double v) {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
     const bool negative = (bits >> 63) != 0;
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & kDoubleFraction;
-    if (exponent == 0x7FF)
-        return fraction == 0 ? Infinity(negative)
-                             : Make(negative, kMaxExponent, kIntegerBit | kQuietBit | (fraction << 11));
-    if (exponent == 0) {
-        if (fraction == 0) return Zero(negative);
+    if (exponent == 0x7FF) [[unlikely]]
+        return fraction == 0 ? Special(Kind::Infinite, negative)
+                             : Special(Kind::NaN, negative, kIntegerBit | kQuietBit | (fraction << 11));
+    if (exponent == 0) [[unlikely]] {
+        if (fraction == 0) return Special(Kind::Zero, negative);
         const int shift = std::countl_zero(fraction);  // a subnormal double is a normal extended
-        return Make(negative, 63 - shift - 1074 + kBias, fraction << shift);
+        return SoftExtended(Kind::Finite, negative, 63 - shift - 1074, fraction << shift);
     }
-    return Make(negative, exponent - 1023 + kBias, kIntegerBit | (fraction << 11));
+    return SoftExtended(Kind::Finite, negative, exponent - 1023, kIntegerBit | (fraction << 11));
 }
 
 SoftExtended SoftExtended::FromInt(std::int64_t v) {
-    if (v == 0) return Zero(false);
+    if (v == 0) return Special(Kind::Zero, false);
     const bool negative = v < 0;
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const int shift = std::countl_zero(magnitude);
-    return Make(negative, 63 - shift + kBias, magnitude << shift);
+    return SoftExtended(Kind::Finite, negative, 63 - shift, magnitude << shift);
 }
 
 double SoftExtended::ToDouble() const {
-    const ExtendedBits b = Bits();
-    const std::uint64_t sign = b.Negative ? kIntegerBit : 0;
+    const std::uint64_t sign = negative_ ? kIntegerBit : 0;
     const std::uint64_t infinity = std::uint64_t{0x7FF} << 52;
-    if (b.Exponent == kMaxExponent) {
-        if ((b.Significand << 1) == 0) return std::bit_cast<double>(sign | infinity);
-        return std::bit_cast<double>(sign | infinity | (std::uint64_t{1} << 51) |
-                                     ((b.Significand >> 11) & kDoubleFraction));
+    switch (kind_) {
+        case Kind::Zero: return std::bit_cast<double>(sign);
+        case Kind::Infinite: return std::bit_cast<double>(sign | infinity);
+        case Kind::NaN:
+            return std::bit_cast<double>(sign | infinity | (std::uint64_t{1} << 51) | ((sig_ >> 11) & kDoubleFraction));
+        case Kind::Finite: break;
     }
-    if (b.Significand == 0) return std::bit_cast<double>(sign);
-    const Unpacked u = Unpack(b);
-    const int biased = u.Exp + 1023;
+    const int biased = exp_ + 1023;
     if (biased >= 0x7FF) return std::bit_cast<double>(sign | infinity);
     // Below the normal range the double keeps fewer bits.
     const int shift = biased > 0 ? 11 : 12 - biased;
     if (shift > 64) return std::bit_cast<double>(sign);  // below half the smallest subnormal
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    std::uint64_t kept = shift == 64 ? 0 : u.Sig >> shift;
-    const std::uint64_t rest = shift == 64 ? u.Sig : u.Sig & ((half << 1) - 1);
+    std::uint64_t kept = shift == 64 ? 0 : sig_ >> shift;
+    const std::uint64_t rest = shift == 64 ? sig_ : sig_ & ((half << 1) - 1);
     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
     // A carry out of the kept bits moves into the exponent field, up to
     // infinity; a subnormal's into the smallest normal.
@@ -145,42 +146,42 @@ double SoftExtended::ToDouble() const {
 }
 
 std::int64_t SoftExtended::Truncate() const {
-    const ExtendedBits b = Bits();
-    if (b.Exponent == kMaxExponent) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);
-    if (b.Significand == 0) return 0;
-    const Unpacked u = Unpack(b);
-    if (u.Exp < 0) return 0;
-    if (u.Exp >= 63) {
-        if (b.Negative && u.Exp == 63 && u.Sig == kIntegerBit) return INT64_MIN;
+    if (kind_ == Kind::Zero) return 0;
+    if (kind_ != Kind::Finite) [[unlikely]] RaiseFault(FaultKind::InvalidOperation);
+    if (exp_ < 0) return 0;
+    if (exp_ >= 63) {
+        if (negative_ && exp_ == 63 && sig_ == kIntegerBit) return INT64_MIN;
         RaiseFault(FaultKind::InvalidOperation);
     }
-    const std::uint64_t magnitude = u.Sig >> (63 - u.Exp);
-    return b.Negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::uint64_t magnitude = sig_ >> (63 - exp_);
+    return negative_ ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+}
+
+// Sums where an operand is not a finite nonzero value; b is already
+// negated for a difference.
+SoftExtended SoftExtended::AddSpecial(SoftExtended a, SoftExtended b) {
+    if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) {
+        const SoftExtended& nan = a.kind_ == Kind::NaN ? a : b;
+        return Special(Kind::NaN, nan.negative_, nan.sig_ | kQuietBit);
+    }
+    if (a.kind_ == Kind::Infinite && b.kind_ == Kind::Infinite && a.negative_ != b.negative_)
+        return Special(Kind::NaN, true, kIntegerBit | kQuietBit);  // the x87's default NaN
+    if (a.kind_ == Kind::Infinite) return a;
+    if (b.kind_ == Kind::Infinite) return b;
+    if (a.kind_ == Kind::Zero && b.kind_ == Kind::Zero) return Special(Kind::Zero, a.negative_ && b.negative_);
+    return a.kind_ == Kind::Zero ? b : a;
 }
 
 SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool negateB) {
-    if (negateB) b.signExp_ ^= 0x8000;
-    const ExtendedBits x = a.Bits(), y = b.Bits();
-    if (x.Exponent == kMaxExponent || y.Exponent == kMaxExponent) [[unlikely]] {
-        if (IsNaN(x) || IsNaN(y)) return PassNaN(x, y);
-        if (x.Exponent == y.Exponent) return x.Negative == y.Negative ? a : DefaultNaN();
-        return x.Exponent == kMaxExponent ? a : b;
-    }
-    if (x.Significand == 0) return y.Significand == 0 ? Zero(x.Negative && y.Negative) : b;
-    if (y.Significand == 0) return a;
+    b.negative_ = b.negative_ != negateB;
+    if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) [[unlikely]] return AddSpecial(a, b);
 
-    Unpacked big = Unpack(x), small = Unpack(y);
-    bool negative = x.Negative;
-    const bool subtract = x.Negative != y.Negative;
-    if (big.Exp < small.Exp || (big.Exp == small.Exp && big.Sig < small.Sig)) {
-        std::swap(big, small);
-        negative = y.Negative;
-    }
-    std::int32_t exp = big.Exp;
-    std::uint64_t hi = big.Sig, lo = 0, smallHi = small.Sig, smallLo = 0;
-    if (big.Exp != small.Exp) ShiftRightSticky(smallHi, smallLo, big.Exp - small.Exp);
+    if (a.exp_ < b.exp_ || (a.exp_ == b.exp_ && a.sig_ < b.sig_)) std::swap(a, b);
+    std::int32_t exp = a.exp_;
+    std::uint64_t hi = a.sig_, lo = 0, smallHi = b.sig_, smallLo = 0;
+    if (a.exp_ != b.exp_) ShiftRightSticky(smallHi, smallLo, a.exp_ - b.exp_);
 
-    if (!subtract) {
+    if (a.negative_ == b.negative_) {
         lo = smallLo;
         hi += smallHi;
         if (hi < smallHi) {  // carried into a 65th bit
@@ -188,14 +189,14 @@ SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool negateB) {
             hi |= kIntegerBit;
             ++exp;
         }
-        return RoundToExtended(negative, exp, hi, lo);
+        return Round(a.negative_, exp, hi, lo);
     }
-    // |big| >= |small|, so no borrow leaves the top. Only operands less than
-    // two bits apart can cancel more than one bit, and those were shifted
+    // |a| >= |b|, so no borrow leaves the top. Only operands less than two
+    // bits apart can cancel more than one bit, and those were shifted
     // without loss.
     lo = 0 - smallLo;
     hi = hi - smallHi - (smallLo != 0 ? 1 : 0);
-    if (hi == 0 && lo == 0) return Zero(false);
+    if (hi == 0 && lo == 0) return Special(Kind::Zero, false);
     if (hi == 0) {
         hi = lo;
         lo = 0;
@@ -207,28 +208,33 @@ SoftExtended SoftExtended::Add(SoftExtended a, SoftExtended b, bool negateB) {
         lo <<= shift;
         exp -= shift;
     }
-    return RoundToExtended(negative, exp, hi, lo);
+    return Round(a.negative_, exp, hi, lo);
 }
 
 SoftExtended operator*(SoftExtended a, SoftExtended b) {
-    const ExtendedBits x = a.Bits(), y = b.Bits();
-    const bool negative = x.Negative != y.Negative;
-    if (x.Exponent == kMaxExponent || y.Exponent == kMaxExponent) [[unlikely]] {
-        if (IsNaN(x) || IsNaN(y)) return PassNaN(x, y);
-        if (x.Significand == 0 || y.Significand == 0) return DefaultNaN();
-        return Infinity(negative);
+    using Kind = SoftExtended::Kind;
+    const bool negative = a.negative_ != b.negative_;
+    if (a.kind_ != Kind::Finite || b.kind_ != Kind::Finite) [[unlikely]] {
+        if (a.kind_ == Kind::NaN || b.kind_ == Kind::NaN) {
+            const SoftExtended& nan = a.kind_ == Kind::NaN ? a : b;
+            return SoftExtended::Special(Kind::NaN, nan.negative_, nan.sig_ | kQuietBit);
+        }
+        if (a.kind_ == Kind::Zero || b.kind_ == Kind::Zero) {
+            if (a.kind_ == Kind::Infinite || b.kind_ == Kind::Infinite)
+                return SoftExtended::Special(Kind::NaN, true, kIntegerBit | kQuietBit);
+            return SoftExtended::Special(Kind::Zero, negative);
+        }
+        return SoftExtended::Special(Kind::Infinite, negative);
     }
-    if (x.Significand == 0 || y.Significand == 0) return Zero(negative);
-    const Unpacked u = Unpack(x), v = Unpack(y);
     std::uint64_t hi, lo;
-    Multiply64(u.Sig, v.Sig, hi, lo);
-    std::int32_t exp = u.Exp + v.Exp + 1;
+    Multiply64(a.sig_, b.sig_, hi, lo);
+    std::int32_t exp = a.exp_ + b.exp_ + 1;
     if ((hi & kIntegerBit) == 0) {  // the product of two leading ones is in [2^126, 2^128)
         hi = (hi << 1) | (lo >> 63);
         lo <<= 1;
         --exp;
     }
-    return RoundToExtended(negative, exp, hi, lo);
+    return SoftExtended::Round(negative, exp, hi, lo);
 }
 
 }  // namespace velmora

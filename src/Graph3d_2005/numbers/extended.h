@@ -53,13 +53,8 @@ public:
     // +0.
     constexpr SoftExtended() = default;
     // Any encoding the x87 produces itself (no unnormals or pseudo-values).
-    static constexpr SoftExtended FromBits(ExtendedBits b) {
-        return SoftExtended(b.Significand,
-                            static_cast<std::uint16_t>((b.Negative ? 0x8000 : 0) | (b.Exponent & 0x7FFF)));
-    }
-    constexpr ExtendedBits Bits() const {
-        return {(signExp_ & 0x8000) != 0, static_cast<std::uint16_t>(signExp_ & 0x7FFF), sig_};
-    }
+    static SoftExtended FromBits(ExtendedBits b);
+    ExtendedBits Bits() const;
 
     // Exact, subnormals, signed zeros and infinities included; a NaN stays
     // a NaN.
@@ -75,16 +70,30 @@ public:
     friend SoftExtended operator+(SoftExtended a, SoftExtended b) { return Add(a, b, false); }
     friend SoftExtended operator-(SoftExtended a, SoftExtended b) { return Add(a, b, true); }
     friend SoftExtended operator*(SoftExtended a, SoftExtended b);
-    friend constexpr SoftExtended Abs(SoftExtended a) {
-        return SoftExtended(a.sig_, static_cast<std::uint16_t>(a.signExp_ & 0x7FFF));
+    friend SoftExtended Abs(SoftExtended a) {
+        a.negative_ = false;
+        return a;
     }
 
 private:
-    constexpr SoftExtended(std::uint64_t sig, std::uint16_t signExp) : sig_(sig), signExp_(signExp) {}
-    static SoftExtended Add(SoftExtended a, SoftExtended b, bool negateB);
+    // Finite values are held unpacked, so that the operations need not
+    // unpack them again: Finite first, so one test finds two finite operands.
+    enum class Kind : std::uint8_t { Finite, Zero, Infinite, NaN };
 
+    constexpr SoftExtended(Kind kind, bool negative, std::int32_t exp, std::uint64_t sig)
+        : sig_(sig), exp_(exp), kind_(kind), negative_(negative) {}
+    static SoftExtended Add(SoftExtended a, SoftExtended b, bool negateB);
+    static SoftExtended Special(Kind kind, bool negative, std::uint64_t payload = 0);
+    static SoftExtended AddSpecial(SoftExtended a, SoftExtended b);
+    static SoftExtended Round(bool negative, std::int32_t exp, std::uint64_t hi, std::uint64_t lo);
+
+    // A finite value is sig_ * 2^(exp_ - 63) with bit 63 of sig_ set; a
+    // subnormal one too, its bits already rounded to a subnormal's precision.
+    // A NaN keeps its significand in sig_.
     std::uint64_t sig_ = 0;
-    std::uint16_t signExp_ = 0;  // sign in bit 15, biased exponent below
+    std::int32_t exp_ = 0;
+    Kind kind_ = Kind::Zero;
+    bool negative_ = false;
 };
 
 #if VELMORA_X87_LONG_DOUBLE
