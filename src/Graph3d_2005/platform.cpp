@@ -25,10 +25,15 @@ std::string_view CheckFloatingPointEnvironment() {
     const double smallestNormal = 0x1p-1022;
     if (Sum(smallestNormal, -0x1.8p-1022) == 0.0 || Sum(0x1p-1074, 0.0) == 0.0)
         return "Velmora needs subnormal numbers: they are flushed to zero here.";
+    return {};
+}
+
+std::string_view CheckX87Precision() {
     if constexpr (fast::kX87Extended) {
         volatile long double one = 1.0L, tiny = 0x1p-63L;
         if (one + tiny == one)
-            return "Velmora needs the x87 to round to 64 bits (its default precision control).";
+            return "the x87 does not round to 64 bits here (valgrind emulates it in 53): pictures may "
+                   "differ from the exact ones.";
     }
     return {};
 }

@@ -56,12 +56,17 @@ static_assert(FLT_EVAL_METHOD == 0, "doubles must be computed as doubles, not in
 namespace velmora {
 
 // Empty when the floating-point environment is the one the pictures need:
-// rounding to nearest with ties to even, subnormals kept (not flushed to
-// zero, not read as zero), and the x87 rounding to 64 bits where the
-// extended fast path runs. Otherwise a sentence naming what is wrong. Every
+// rounding to nearest with ties to even, and subnormals kept (not flushed to
+// zero, not read as zero). Otherwise a sentence naming what is wrong. Every
 // program starts in that environment and nothing in this program changes it,
-// but a library loaded with it could; the programs check at start-up.
+// but a library loaded with it could: the programs check at start-up and
+// refuse to draw.
 std::string_view CheckFloatingPointEnvironment();
+
+// Empty unless the extended fast path runs on an x87 that does not round to
+// 64 bits. Only an emulator does that (valgrind's, in 53 bits), which is
+// still of use for counting instructions: the programs warn and go on.
+std::string_view CheckX87Precision();
 
 #if defined(__x86_64__)
 // Clears the upper halves of the vector registers where the processor has

@@ -287,7 +287,10 @@ TYPED_TEST(ExtendedEdges, AbsClearsTheSignOnly) {
     }
 }
 
-TEST(FloatingPointEnvironment, IsWhatThePicturesNeed) { EXPECT_EQ(CheckFloatingPointEnvironment(), ""); }
+TEST(FloatingPointEnvironment, IsWhatThePicturesNeed) {
+    EXPECT_EQ(CheckFloatingPointEnvironment(), "");
+    EXPECT_EQ(CheckX87Precision(), "");
+}
 
 }  // namespace
 }  // namespace velmora

@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
         std::cerr << "velmora-render: " << wrong << '\n';
         return 1;
     }
+    if (const std::string_view warning = CheckX87Precision(); !warning.empty())
+        std::cerr << "velmora-render: warning: " << warning << '\n';
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto commandLine = ParseCommandLine(args, error);

@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velmora: %.*s\n", static_cast<int>(wrong.size()), wrong.data());
         return 1;
     }
+    if (const std::string_view warning = velmora::CheckX87Precision(); !warning.empty())
+        std::fprintf(stderr, "velmora: warning: %.*s\n", static_cast<int>(warning.size()), warning.data());
     // The view window decides when the program ends, not the last window
     // that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
