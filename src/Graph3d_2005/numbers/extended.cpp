@@ -16,7 +16,7 @@ constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << 52) - 1;
 
 // (hi:lo) shifted right by n >= 1; any bit shifted out is kept in the
 // lowest bit of lo (sticky), below every bit that decides a rounding.
-void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
+[[gnu::always_inline]] inline void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
     std::uint64_t lost;
     if (n >= 128) {
         lost = hi | lo;
@@ -55,8 +55,8 @@ SoftExtended SoftExtended::Special(Kind kind, bool negative, std::uint64_t paylo
 
 // (hi:lo) * 2^(exp - 127), hi's bit 63 set, rounded to nearest even into
 // the extended format: infinity above its range, denormalised first and
-// rounded once below it.
-SoftExtended SoftExtended::Round(bool negative, std::int32_t exp, std::uint64_t hi, std::uint64_t lo) {
+// rounded once below it. Inline: every sum and product ends here.
+inline SoftExtended SoftExtended::Round(bool negative, std::int32_t exp, std::uint64_t hi, std::uint64_t lo) {
     if (exp > kMaxExp) return Special(Kind::Infinite, negative);
     if (exp < kMinExp) [[unlikely]] {
         // Subnormal: hi counts units of the smallest subnormal.
