@@ -14,6 +14,18 @@ constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << 52) - 1;
 
+// std::bit_cast, which Debian's emscripten (3.1.6) does not have yet.
+std::uint64_t BitsOf(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+double DoubleOf(std::uint64_t bits) {
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
 // (hi:lo) shifted right by n >= 1; any bit shifted out is kept in the
 // lowest bit of lo (sticky), below every bit that decides a rounding.
 [[gnu::always_inline]] inline void ShiftRightSticky(std::uint64_t& hi, std::uint64_t& lo, int n) {
@@ -97,7 +109,7 @@ ExtendedBits SoftExtended::Bits() const {
 }
 
 SoftExtended SoftExtended::FromDouble(double v) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t bits = BitsOf(v);
     const bool negative = (bits >> 63) != 0;
     const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & kDoubleFraction;
@@ -124,25 +136,25 @@ double SoftExtended::ToDouble() const {
     const std::uint64_t sign = negative_ ? kIntegerBit : 0;
     const std::uint64_t infinity = std::uint64_t{0x7FF} << 52;
     switch (kind_) {
-        case Kind::Zero: return std::bit_cast<double>(sign);
-        case Kind::Infinite: return std::bit_cast<double>(sign | infinity);
+        case Kind::Zero: return DoubleOf(sign);
+        case Kind::Infinite: return DoubleOf(sign | infinity);
         case Kind::NaN:
-            return std::bit_cast<double>(sign | infinity | (std::uint64_t{1} << 51) | ((sig_ >> 11) & kDoubleFraction));
+            return DoubleOf(sign | infinity | (std::uint64_t{1} << 51) | ((sig_ >> 11) & kDoubleFraction));
         case Kind::Finite: break;
     }
     const int biased = exp_ + 1023;
-    if (biased >= 0x7FF) return std::bit_cast<double>(sign | infinity);
+    if (biased >= 0x7FF) return DoubleOf(sign | infinity);
     // Below the normal range the double keeps fewer bits.
     const int shift = biased > 0 ? 11 : 12 - biased;
-    if (shift > 64) return std::bit_cast<double>(sign);  // below half the smallest subnormal
+    if (shift > 64) return DoubleOf(sign);  // below half the smallest subnormal
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     std::uint64_t kept = shift == 64 ? 0 : sig_ >> shift;
     const std::uint64_t rest = shift == 64 ? sig_ : sig_ & ((half << 1) - 1);
     if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
     // A carry out of the kept bits moves into the exponent field, up to
     // infinity; a subnormal's into the smallest normal.
-    if (biased <= 0) return std::bit_cast<double>(sign | kept);
-    return std::bit_cast<double>(sign | ((std::uint64_t(biased - 1) << 52) + kept));
+    if (biased <= 0) return DoubleOf(sign | kept);
+    return DoubleOf(sign | ((std::uint64_t(biased - 1) << 52) + kept));
 }
 
 std::int64_t SoftExtended::Truncate() const {
