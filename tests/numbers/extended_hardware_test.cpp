@@ -181,7 +181,9 @@ TEST(ExtendedAgainstTheX87, GiveTheSameBits) {
         for (const double d : {std::bit_cast<double>(a.Significand ^ (b.Significand << 1)), hProduct.ToDouble()})
             check(Same(SoftExtended::FromDouble(d).Bits(), X87Extended::FromDouble(d).Bits()), "from double");
         const std::int64_t n = operands.Integer();
-        check(SoftExtended::FromInt(n).Bits() == X87Extended::FromInt(n).Bits(), "from integer");
+        ++compared;
+        if (SoftExtended::FromInt(n).Bits() != X87Extended::FromInt(n).Bits() && ++differences <= 20)
+            ADD_FAILURE() << "from integer " << n;
     }
     std::printf("%lld operand pairs, %lld results compared, %lld differences\n", kOperands, compared, differences);
     edges.Print();

@@ -1,5 +1,6 @@
 #include "Graph3d_2005/numbers/extended.h"
 
+#include <bit>
 #include <utility>
 
 namespace velmora {

@@ -19,7 +19,6 @@
 // - ToDouble rounds the 64-bit value again, to nearest even, to the double
 //   range: infinities above it, subnormals or zeros below it.
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -42,8 +41,8 @@ struct ExtendedBits {
 
 // The constants of the extended-precision steps, each the nearest extended
 // value to its decimal: the grid factors 0.0125 and 0.05, and arccos's half
-// pi written 1.5707963267948966192 (nearer to that decimal than the value
-// nearest to pi/2 itself, which ends in ...C235).
+// pi as written, 1.5707963267948966192 (the value nearest to pi/2 itself
+// would end in ...C235: the decimal stops 3.1e-20 short of pi/2).
 inline constexpr ExtendedBits kGridRFactorBits{false, 0x3FF8, 0xCCCCCCCCCCCCCCCD};
 inline constexpr ExtendedBits kGridSFactorBits{false, 0x3FFA, 0xCCCCCCCCCCCCCCCD};
 inline constexpr ExtendedBits kHalfPiBits{false, 0x3FFF, 0xC90FDAA22168C234};
