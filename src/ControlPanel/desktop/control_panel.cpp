@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,7 +16,13 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/desktop/readable_text.h"
+#include "ControlPanel/desktop/run_session.h"
+#include "ControlPanel/desktop/view_explorer.h"
+#include "ControlPanel/desktop/view_menus.h"
+#include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -136,21 +143,23 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] { Plocha(Start_Button); });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(Exit_Button); });
-    // Esc stops a run in progress, from either window (the view window's
-    // explorer takes it there).
-    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stop, &QShortcut::activated, this, [this] { Driver_->Stop(); });
+    // Enter or the keypad's Enter in any field, and F5, as Start.
+    for (QLineEdit* field : Edits_) connect(field, &QLineEdit::returnPressed, this, &TControl_Panel::StartFromKeys);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            &TControl_Panel::StartFromKeys);
     for (QLineEdit* worldEdge : {EditX1, EditX2, EditY1}) worldEdge->installEventFilter(this);
 
     // The creation event.
     SetDraw3D(this);
+    // Esc stops a run in progress, from either window (the view window's
+    // explorer takes it there).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Session_.get(),
+            &TRunSession::Stop);
 }
 
-TControl_Panel::~TControl_Panel() {
-    // No run outlives the windows, and nothing it reports reaches the
-    // explorer or the driver once they are gone.
-    Draw3D_->Worker().Quit();
-}
+// The parts go in the order their members are declared, backwards; the
+// session's worker joins its thread on the way.
+TControl_Panel::~TControl_Panel() = default;
 
 bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusOut) {
@@ -163,26 +172,46 @@ bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
     return QWidget::eventFilter(Watched, Event);
 }
 
+void TControl_Panel::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::PaletteChange && EditY2 != nullptr) MakeDisabledTextReadable(EditY2);
+    QWidget::changeEvent(Event);
+}
+
 void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_ = std::make_unique<TView_Window>();
-    Draw3D_->resize(500, 500);
-    Draw3D_->SetCanvasSize(500, 500);
+    Session_ = std::make_unique<TRunSession>(*this, *this, 500, 500);
+    Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Session_);
+    Files_ = std::make_unique<TFileActions>(*this, *Session_, *Draw3D_, *this);
+    Menus_ = new TViewMenus(*Draw3D_, *Files_, *this);
+    TPicture_Image* image = Draw3D_->Image();
+    connect(Session_.get(), &TRunSession::ShowFrame, image, &TPicture_Image::ShowImage);
+    connect(Session_.get(), &TRunSession::NoteChanged, image, &TPicture_Image::SetNote);
+    connect(Explorer_.get(), &TViewExplorer::MenuRequested, Menus_, &TViewMenus::ShowPictureMenu);
+    connect(Menus_, &TViewMenus::QuitRequested, this, &TControl_Panel::EndProgram);
+    connect(Draw3D_.get(), &TView_Window::CloseRequested, this, &TControl_Panel::EndProgram);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), Draw3D_.get()), &QShortcut::activated, this,
+            &TControl_Panel::StartFromKeys);
+
+    // The worker's white picture until the first run.
+    QImage white;
+    CopyToImage(Session_->Worker().ViewState().Picture, white);
+    image->ShowImage(white);
+    Draw3D_->ResizePictureArea({500, 500});
     // Places the window's frame, as the panel is placed.
     Draw3D_->move(400, 50);
-    Draw3D_->setWindowTitle("Velmora");
     Draw3D_->show();
-    Driver_ = std::make_unique<TRunDriver>(*Draw3D_, *this, [this] { return Texts(); });
-    Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Driver_);
-    Files_ = std::make_unique<TFileActions>(*this, *Draw3D_);
-    Explorer_->ShowMenu = [this](const QPoint& Global) { Files_->ShowViewMenu(Global); };
 }
 
-std::string TControl_Panel::FieldText(std::string_view Control) const {
-    return Text(Edits_[FieldOfControl(Control) - kPanelFields.data()]);
+QLineEdit* TControl_Panel::Edit(FieldKey Field) const {
+    for (std::size_t k = 0; k < kPanelFields.size(); ++k)
+        if (kPanelFields[k].Text == Field) return Edits_[k];
+    return nullptr;  // not reached: every text member is a field of the table
 }
 
-void TControl_Panel::SetFieldText(std::string_view Control, const std::string& Text) {
-    Edits_[FieldOfControl(Control) - kPanelFields.data()]->setText(QString::fromStdString(Text));
+std::string TControl_Panel::Text(FieldKey Field) const { return velmora::Text(Edit(Field)); }
+
+void TControl_Panel::SetText(FieldKey Field, const std::string& Text) {
+    Edit(Field)->setText(QString::fromStdString(Text));
 }
 
 void TControl_Panel::SetTexts(const PanelTexts& Texts) {
@@ -193,24 +222,30 @@ void TControl_Panel::SetTexts(const PanelTexts& Texts) {
 
 PanelTexts TControl_Panel::Texts() const {
     PanelTexts texts;
-    for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = Text(Edits_[k]);
+    for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = velmora::Text(Edits_[k]);
     texts.CheckDisp = CheckDisp->isChecked();
     return texts;
 }
 
 void TControl_Panel::Plocha(QObject*) {
     // The texts as they are now go to the worker; a run in progress stops.
-    Driver_->Start();
+    Session_->Start();
+}
+
+void TControl_Panel::StartFromKeys() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == EditX1 || focus == EditX2 || focus == EditY1) SetY2(focus);
+    Plocha(focus);
 }
 
 void TControl_Panel::SetY2(QObject*) {
-    // The view state belongs to the worker while it runs; the run then reads
-    // X1 .. Y2 again from the texts anyway.
+    // A view state of its own: the worker's belongs to its thread, and a
+    // run reads X1 .. Y2 again from the texts anyway.
     TDraw3D scratch;
-    TDraw3D& view = Draw3D_->Worker().Busy() ? scratch : Draw3D_->View();
+    const QSize area = Draw3D_->Image()->size();
     try {
-        const std::string y2 = velmora::SetY2(view, Text(EditX1), Text(EditX2), Text(EditY1),
-                                              Draw3D_->width(), Draw3D_->height());
+        const std::string y2 = velmora::SetY2(scratch, velmora::Text(EditX1), velmora::Text(EditX2),
+                                              velmora::Text(EditY1), area.width(), area.height());
         EditY2->setText(QString::fromUtf8(y2));
         EditY2->setCursorPosition(0);  // a long text shows its beginning
     } catch (const FloatingPointFault& fault) {
@@ -218,10 +253,13 @@ void TControl_Panel::SetY2(QObject*) {
     }
 }
 
-void TControl_Panel::Exit(QObject*) {
+void TControl_Panel::Exit(QObject*) { EndProgram(); }
+
+void TControl_Panel::EndProgram() {
     Draw3D_->hide();
-    // A run in progress stops (within a few milliseconds) before the end.
-    Draw3D_->Worker().Quit();
+    // A run in progress stops (within a few milliseconds) and the worker's
+    // thread ends before the event loop does.
+    Session_->Shutdown();
     // Ends the event loop without sending any window a close event.
     QCoreApplication::exit(0);
 }

@@ -2,16 +2,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QMenu>
 #include <QMessageBox>
 #include <QSaveFile>
 
-#include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/panel_fields.h"
+#include "ControlPanel/desktop/run_session.h"
+#include "ControlPanel/desktop/turntable_dialog.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/scene_file.h"
 
@@ -25,42 +27,46 @@ std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdStr
 
 }  // namespace
 
-TFileActions::TFileActions(TControl_Panel& Panel, TView_Window& View)
-    : panel_(Panel), view_(View), viewMenu_(new QMenu(&View)),
-      pictureFolder_(QDir::currentPath()), sceneFolder_(QDir::currentPath()) {
-    viewMenu_->setObjectName("ViewMenu");
-    viewMenu_->addAction(Add(&view_, "Save Picture\u2026", QKeySequence::Save));
-    connect(viewMenu_->actions().back(), &QAction::triggered, this, [this] { AskSavePicture(); });
-    viewMenu_->addAction(Add(&view_, "Copy Picture", QKeySequence::Copy));
-    connect(viewMenu_->actions().back(), &QAction::triggered, this, [this] { CopyPicture(); });
-    viewMenu_->addSeparator();
-    QAction* show = viewMenu_->addAction("Show Control Panel");
-    connect(show, &QAction::triggered, this, [this] {
-        panel_.show();
-        panel_.raise();
-        panel_.activateWindow();
-    });
-
-    // The panel's own menu: a right click on the panel outside the edit
-    // boxes (they keep their editing menus).
-    panel_.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(Add(&panel_, "Open Scene\u2026", QKeySequence::Open), &QAction::triggered, this,
-            [this] { AskOpenScene(); });
-    connect(Add(&panel_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-            &QAction::triggered, this, [this] { AskSaveScene(); });
+QString GalleryFolder() {
+    const QString program = QCoreApplication::applicationDirPath();
+    const QStringList candidates{program + "/scenes", program + "/../share/velmora/scenes",
+                                 QStringLiteral(VELMORA_SOURCE_SCENES)};
+    for (const QString& folder : candidates)
+        if (!QDir(folder).entryList({"*.velmora.json"}, QDir::Files).isEmpty()) return QDir(folder).absolutePath();
+    return {};
 }
 
-QAction* TFileActions::Add(QWidget* Window, const QString& Text, const QKeySequence& Keys) {
-    auto* action = new QAction(Text, Window);
+TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Window& View, QWidget& Panel)
+    : fields_(Fields), session_(Session), view_(View), panel_(Panel),
+      pictureFolder_(QDir::currentPath()), sceneFolder_(GalleryFolder()) {
+    if (sceneFolder_.isEmpty()) sceneFolder_ = QDir::currentPath();
+    open_ = Add(view_, "Open Scene\u2026", QKeySequence::Open);
+    saveScene_ = Add(view_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    savePicture_ = Add(view_, "Save Picture\u2026", QKeySequence::Save);
+    copyPicture_ = Add(view_, "Copy Picture", QKeySequence::Copy);
+    export_ = Add(view_, "Export Turntable\u2026", {});
+    connect(open_, &QAction::triggered, this, &TFileActions::AskOpenScene);
+    connect(saveScene_, &QAction::triggered, this, &TFileActions::AskSaveScene);
+    connect(savePicture_, &QAction::triggered, this, &TFileActions::AskSavePicture);
+    connect(copyPicture_, &QAction::triggered, this, &TFileActions::CopyPicture);
+    connect(export_, &QAction::triggered, this, &TFileActions::AskExport);
+
+    // The panel's own menu, a right click on the panel outside the edit
+    // boxes (they keep their editing menus), and its shortcuts.
+    panel_.setContextMenuPolicy(Qt::ActionsContextMenu);
+    panel_.addAction(open_);
+    panel_.addAction(saveScene_);
+}
+
+QAction* TFileActions::Add(QWidget& Window, const QString& Text, const QKeySequence& Keys) {
+    auto* action = new QAction(Text, &Window);
     action->setShortcut(Keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    Window->addAction(action);
+    Window.addAction(action);
     return action;
 }
 
-void TFileActions::ShowViewMenu(const QPoint& Global) { viewMenu_->popup(Global); }
-
-void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&panel_, "Velmora", Text); }
+void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&view_, "Velmora", Text); }
 
 void TFileActions::AskSavePicture() {
     const QString path = QFileDialog::getSaveFileName(
@@ -74,8 +80,7 @@ bool TFileActions::SavePicture(const QString& Path) {
     // QSaveFile writes a temporary beside Path and renames it over Path only
     // when everything has been written.
     QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&file, "PNG") ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&file, "PNG") || !file.commit()) {
         Fail(QString("Cannot save the picture to %1: %2").arg(Path, file.errorString()));
         return false;
     }
@@ -85,7 +90,7 @@ bool TFileActions::SavePicture(const QString& Path) {
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
-    const QString path = QFileDialog::getOpenFileName(&panel_, "Open Scene", sceneFolder_, kSceneFilter);
+    const QString path = QFileDialog::getOpenFileName(&view_, "Open Scene", sceneFolder_, kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     OpenScene(path);
@@ -100,9 +105,9 @@ bool TFileActions::OpenScene(const QString& Path) {
     }
     title_ = scene.Title;
     notes_ = scene.Notes;
-    panel_.SetTexts(scene.Texts);
-    panel_.SetY2(nullptr);
-    panel_.Plocha(nullptr);
+    fields_.SetTexts(scene.Texts);
+    fields_.UpdateY2();
+    session_.Start();
     return true;
 }
 
@@ -111,18 +116,31 @@ void TFileActions::AskSaveScene() {
     QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
     if (name.isEmpty()) name = "scene";
     const QString path = QFileDialog::getSaveFileName(
-        &panel_, "Save Scene", QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
+        &view_, "Save Scene", QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     SaveScene(path);
 }
 
 bool TFileActions::SaveScene(const QString& Path) {
-    const Scene scene{panel_.Texts(), title_, notes_};
+    const Scene scene{fields_.Texts(), title_, notes_};
     const std::string error = WriteScene(Local(Path), scene);
     if (error.empty()) return true;
     Fail(QString::fromStdString(error));
     return false;
 }
+
+void TFileActions::AskExport() {
+    RenderWorker::Turntable spec;
+    if (!AskTurntable(view_, spec)) return;
+    const QString path = QFileDialog::getSaveFileName(
+        &view_, "Export Turntable", QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    spec.Path = Local(path);
+    ExportTurntable(spec);
+}
+
+void TFileActions::ExportTurntable(const RenderWorker::Turntable& Spec) { session_.ExportTurntable(Spec); }
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/file_actions.h"
 #include "velmora_version.h"
 
 namespace {
