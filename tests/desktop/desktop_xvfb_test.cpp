@@ -15,7 +15,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "desktop_test_support.h"
+#include "support/desktop.h"
 
 using namespace velmora;
 using velmora::test::CountMatchingPixels;
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
 
         QTest::mouseClick(Find(&panel, "Start_Button"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Session().Busy(), 20000);
 
         const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
         QVERIFY(shot.save(VELMORA_SCREENSHOT_PATH));
@@ -87,9 +87,9 @@ private slots:
         panel.show();
         TView_Window* view = panel.Draw3D();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        panel.SetFieldText("EditRough", "0");  // the noise generator has moved on
-        panel.Driver().Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        panel.SetText(&PanelTexts::EditRough, "0");  // the noise generator has moved on
+        panel.Session().Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Session().Busy(), 20000);
 
         const QString window = QString::number(view->winId());
         const int status = QProcess::execute(
@@ -97,9 +97,9 @@ private slots:
                         "--window", window, "220", "200", "mousemove", "--window", window, "240",
                         "200", "mouseup", "1"});
         QCOMPARE(status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.FieldText("EditAlfa")), QString("10"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
-        QCOMPARE(QString::fromStdString(panel.FieldText("EditBeta")), QString("25"));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.Text(&PanelTexts::EditAlfa)), QString("10"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Session().Busy(), 20000);
+        QCOMPARE(QString::fromStdString(panel.Text(&PanelTexts::EditBeta)), QString("25"));
 
         QStringList args;
         const PanelTexts texts = panel.Texts();
@@ -126,8 +126,8 @@ private slots:
         panel.show();
         TView_Window* view = panel.Draw3D();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        panel.Driver().Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        panel.Session().Start();
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.Session().Busy(), 20000);
         const TPicture& picture = view->View().Picture;
         const QImage expected = QImage(picture.Bits(), picture.Width(), picture.Height(),
                                        picture.BytesPerLine(), QImage::Format_BGR888)

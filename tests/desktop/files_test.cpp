@@ -25,7 +25,7 @@
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/set_y2.h"
-#include "desktop_test_support.h"
+#include "support/desktop.h"
 
 using namespace velmora;
 using velmora::test::Find;
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(R"({"format": "velmora-scene", "version": 1, "alfa": "10", "colour": "red"})");
         file.close();
-        Panel_->SetFieldText("EditAlfa", "33");
+        Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();
         bool opened = true;
         const QStringList boxes = BoxesDuring([&] { opened = Panel_->Files().OpenScene(path); });
@@ -192,13 +192,13 @@ private slots:
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].contains(path) && boxes[0].contains("colour"), qPrintable(boxes[0]));
         QVERIFY(Panel_->Texts() == before);
-        QVERIFY(!Panel_->Driver().Busy());
+        QVERIFY(!Panel_->Session().Busy());
     }
 
     // What the panel shows, saved and read back: the same texts.
     void savedSceneReadsBackTheSameTexts() {
-        Panel_->SetFieldText("EditRovX", "sin(r)*\"2\"\\\u010d");
-        Panel_->SetFieldText("EditAlfa", "12.25");
+        Panel_->SetText(&PanelTexts::EditRovX, "sin(r)*\"2\"\\\u010d");
+        Panel_->SetText(&PanelTexts::EditAlfa, "12.25");
         Find<QCheckBox>(Panel_.get(), "CheckDisp")->setChecked(true);
         const QString path = Folder_->filePath("kept.velmora.json");
         QVERIFY(Panel_->Files().SaveScene(path));
@@ -245,10 +245,10 @@ private slots:
 
 private:
     TView_Window* View() const { return Panel_->Draw3D(); }
-    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Driver().Busy(), 20000); }
+    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Session().Busy(), 20000); }
     void Start() {
-        Panel_->SetFieldText("EditRough", "0");
-        Panel_->Driver().Start();
+        Panel_->SetText(&PanelTexts::EditRough, "0");
+        Panel_->Session().Start();
         WaitForRun();
     }
     // Fills the next file dialog with Path and accepts it; Suggested gets

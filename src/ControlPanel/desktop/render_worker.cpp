@@ -72,6 +72,7 @@ void RenderWorker::Quit() {
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
+        pending_.reset();
         control_.Stop = true;
     }
     wake_.notify_all();
