@@ -14,6 +14,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +23,9 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/view_window.h"
+#include "Graph3d_2005/raster/noise.h"
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
@@ -47,16 +52,19 @@ QStringList BoxesDuring(const std::function<void()>& Action) {
     return texts;
 }
 
-QImage PictureImage(const TPicture& Picture) {
-    return QImage(Picture.Bits(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
-                  QImage::Format_BGR888)
-        .convertToFormat(QImage::Format_RGB32);
-}
+using test::ImageOf;
+using test::ViewState;
 
-QAction* Action(QWidget* Window, const QString& Text) {
+QAction* Action(const QWidget* Window, const QString& Text) {
     for (QAction* action : Window->actions())
         if (action->text() == Text) return action;
     return nullptr;
+}
+
+QStringList Texts(const QMenu* Menu) {
+    QStringList texts;
+    for (QAction* action : Menu->actions()) texts << action->text();
+    return texts;
 }
 
 }  // namespace
@@ -83,7 +91,7 @@ private slots:
         Start();
         const QString path = Folder_->filePath("surface.png");
         QVERIFY(Panel_->Files().SavePicture(path));
-        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), PictureImage(View()->View().Picture));
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), ImageOf(ViewState(*Panel_).Picture));
         QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files), QStringList{"surface.png"});
     }
 
@@ -99,7 +107,7 @@ private slots:
         QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
         QTRY_VERIFY(QFile::exists(path));
         QVERIFY(suggested.endsWith("velmora.png"));
-        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), PictureImage(View()->View().Picture));
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), ImageOf(ViewState(*Panel_).Picture));
         QCOMPARE(Panel_->Files().PictureFolder(), Folder_->path());
     }
 
@@ -125,7 +133,7 @@ private slots:
         Start();
         Action(View(), "Copy Picture")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-                 PictureImage(View()->View().Picture));
+                 ImageOf(ViewState(*Panel_).Picture));
         Panel_->close();
         QVERIFY(!Panel_->isVisible());
         QMenu* menu = View()->findChild<QMenu*>("ViewMenu");
@@ -170,10 +178,7 @@ private slots:
         PanelTexts expected = scene.Texts;
         expected.EditY2 = "4.00";  // -7 + 500 * (6 - -5) / 500
         QVERIFY(Panel_->Texts() == expected);
-        TDraw3D view;
-        SetCanvasSize(view, 500, 500);
-        RenderingRun(view, expected);
-        QCOMPARE(PictureImage(View()->View().Picture), PictureImage(view.Picture));
+        QCOMPARE(ImageOf(ViewState(*Panel_).Picture), ImageOf(test::StartPicture(expected)));
     }
 
     // A scene that cannot be read changes nothing: a box names the file and
@@ -231,6 +236,125 @@ private slots:
         }
     }
 
+    // The menu bar: what a new user finds, with the shortcuts named.
+    void theMenuBar() {
+        QStringList bar;
+        for (QAction* action : View()->menuBar()->actions()) bar << action->text();
+        QCOMPARE(bar, (QStringList{"&File", "&View", "&Help"}));
+        QMenu* file = View()->findChild<QMenu*>("FileMenu");
+        QCOMPARE(Texts(file), (QStringList{"Open Scene\u2026", "Gallery", "", "Save Scene\u2026", "Save Picture\u2026",
+                                           "Copy Picture", "Export Turntable\u2026", "", "Quit"}));
+        const QList<QAction*> actions = file->actions();
+        QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(actions[5]->shortcut(), QKeySequence("Ctrl+C"));
+        QCOMPARE(actions[8]->shortcut(), QKeySequence("Ctrl+Q"));
+        // The gallery: every installed scene, by name.
+        QMenu* gallery = View()->findChild<QMenu*>("GalleryMenu");
+        QVERIFY(GalleryFolder().endsWith("scenes"));
+        QCOMPARE(gallery->actions().size(), QDir(GalleryFolder()).entryList({"*.velmora.json"}).size());
+        QVERIFY(Texts(gallery).contains("Trefoil knot"));
+        QCOMPARE(Texts(View()->findChild<QMenu*>("ViewMenuBarMenu")), QStringList{"Show Control Panel"});
+    }
+
+    // Copy Picture is the view window's shortcut only: Ctrl+C in a field of
+    // the panel copies the field's text.
+    void ctrlCInAFieldCopiesItsText() {
+        Start();
+        QGuiApplication::clipboard()->clear();
+        QLineEdit* alfa = Find<QLineEdit>(Panel_.get(), "EditAlfa");
+        Panel_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Panel_.get()));
+        alfa->setFocus();
+        alfa->selectAll();
+        QTest::keyClick(alfa, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("30"));
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
+    // The first Open starts in the gallery's folder, the dialog centred on
+    // the view window.
+    void theFirstOpenStartsInTheGallery() {
+        QString folder;
+        QPoint centre, dialogCentre;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                folder = dialog->directory().absolutePath();
+                centre = View()->frameGeometry().center();
+                dialogCentre = dialog->frameGeometry().center();
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        Panel_->Files().OpenAction()->trigger();
+        QCOMPARE(folder, GalleryFolder());
+        QVERIFY2((centre - dialogCentre).manhattanLength() <= 4,
+                 qPrintable(QString("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y()).arg(dialogCentre.x()).arg(dialogCentre.y())));
+    }
+
+    // The turntable from the menu is velmora-render --turntable's file for
+    // the same scene, byte for byte; the session's noise generator is where
+    // it was, so the next Start draws what it would have drawn.
+    void exportTurntableIsVelmoraRendersFile() {
+        Panel_->SetText(&PanelTexts::EditAlfa, "12.5");
+        Panel_->SetText(&PanelTexts::EditRough, "30");
+        Panel_->Session().Start();  // the session's generator moves on
+        WaitForRun();
+        const NoiseGenerator before = Noise();
+        const QString scene = Folder_->filePath("panel.velmora.json");
+        QVERIFY(Panel_->Files().SaveScene(scene));
+
+        // Through the menu: the dialog's frames and size, then the file's name.
+        const QString ours = Folder_->filePath("ours.webp");
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            if (modal->objectName() == "TurntableDialog") {
+                modal->findChild<QSpinBox*>("Frames")->setValue(3);
+                modal->findChild<QSpinBox*>("Width")->setValue(64);
+                modal->findChild<QSpinBox*>("Height")->setValue(48);
+                static_cast<QDialog*>(modal)->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                answer.stop();
+                dialog->selectFile(ours);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        answer.start(10);
+        Panel_->Files().ExportAction()->trigger();
+        WaitForRun();
+        QVERIFY(QFile::exists(ours));
+        QCOMPARE(Noise().Ahead(1), before.Ahead(1));
+
+        const QString theirs = Folder_->filePath("theirs.webp");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", scene, "--turntable", "3", "--size", "64x48", "-o", theirs}), 0);
+        QFile a(ours), b(theirs);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // Esc ends an export: no file, no box.
+    void escStopsAnExport() {
+        Panel_->SetText(&PanelTexts::EditRovX, "1.0000001^2000000000");
+        const QString path = Folder_->filePath("stopped.webp");
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportTurntable({64, 48, 3, path.toStdString()});
+            QTest::qWait(50);
+            QVERIFY(Panel_->Session().Busy());
+            View()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(View()));
+            QTest::keyClick(View(), Qt::Key_Escape);
+            WaitForRun();
+        });
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void commandLine() {
         QProcess velmora;
         velmora.start(VELMORA, {"--version"});
@@ -245,7 +369,7 @@ private slots:
 
 private:
     TView_Window* View() const { return Panel_->Draw3D(); }
-    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Session().Busy(), 20000); }
+    void WaitForRun() { QVERIFY(test::WaitForRun(*Panel_)); }
     void Start() {
         Panel_->SetText(&PanelTexts::EditRough, "0");
         Panel_->Session().Start();

@@ -13,7 +13,7 @@
 
 #include "ControlPanel/desktop/panel_fields.h"
 #include "ControlPanel/desktop/run_session.h"
-#include "ControlPanel/desktop/turntable_dialog.h"
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/scene_file.h"
 
@@ -24,6 +24,18 @@ namespace {
 const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*.json);;All files (*)";
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+
+// A file dialog centred on Parent (once it has its size, which it takes only
+// as it is shown); "" when cancelled. Start is a folder, or a suggested file.
+QString AskFile(QWidget& Parent, QFileDialog::AcceptMode Mode, const QString& Title, const QString& Start,
+                const QString& Filter) {
+    QFileDialog dialog(&Parent, Title, Start, Filter);
+    dialog.setAcceptMode(Mode);
+    dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
 
 }  // namespace
 
@@ -69,8 +81,8 @@ QAction* TFileActions::Add(QWidget& Window, const QString& Text, const QKeySeque
 void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&view_, "Velmora", Text); }
 
 void TFileActions::AskSavePicture() {
-    const QString path = QFileDialog::getSaveFileName(
-        &view_, "Save Picture", QDir(pictureFolder_).filePath("velmora.png"), "PNG images (*.png)");
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Picture",
+                                 QDir(pictureFolder_).filePath("velmora.png"), "PNG images (*.png)");
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
     SavePicture(path);
@@ -90,7 +102,7 @@ bool TFileActions::SavePicture(const QString& Path) {
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
-    const QString path = QFileDialog::getOpenFileName(&view_, "Open Scene", sceneFolder_, kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     OpenScene(path);
@@ -115,8 +127,8 @@ void TFileActions::AskSaveScene() {
     // A name from the title, as the gallery's files are named.
     QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
     if (name.isEmpty()) name = "scene";
-    const QString path = QFileDialog::getSaveFileName(
-        &view_, "Save Scene", QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Scene",
+                                 QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     SaveScene(path);
@@ -133,8 +145,8 @@ bool TFileActions::SaveScene(const QString& Path) {
 void TFileActions::AskExport() {
     RenderWorker::Turntable spec;
     if (!AskTurntable(view_, spec)) return;
-    const QString path = QFileDialog::getSaveFileName(
-        &view_, "Export Turntable", QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Turntable",
+                                 QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
     spec.Path = Local(path);

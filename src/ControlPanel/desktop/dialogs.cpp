@@ -1,6 +1,7 @@
-#include "ControlPanel/desktop/turntable_dialog.h"
+#include "ControlPanel/desktop/dialogs.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QSpinBox>
@@ -17,7 +18,27 @@ QSpinBox* Spin(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
     return spin;
 }
 
+class Centring : public QObject {
+public:
+    Centring(QWidget& Dialog, QWidget& Parent) : QObject(&Dialog), parent_(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QWidget*>(Watched);
+            const QSize frame = dialog->frameGeometry().size();
+            dialog->move(parent_.frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        }
+        return false;
+    }
+
+private:
+    QWidget& parent_;
+};
+
 }  // namespace
+
+void CentreWhenShown(QWidget& Dialog, QWidget& Parent) { Dialog.installEventFilter(new Centring(Dialog, Parent)); }
 
 bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
     QDialog dialog(&Parent);
@@ -34,6 +55,7 @@ bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     form->addRow(buttons);
+    CentreWhenShown(dialog, Parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     Spec.Frames = frames->value();
     Spec.Width = width->value();
