@@ -3,18 +3,15 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPalette>
+#include <QRegion>
 
 namespace velmora {
 
 TPicture_Image::TPicture_Image(QWidget* Parent) : QWidget(Parent) {
     setObjectName("Image");
-    // The area outside the picture shows white when the window is enlarged.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // Every pixel is painted here (the picture, and white beyond it), so
+    // nothing is filled first: a repaint writes each pixel once.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void TPicture_Image::ShowImage(const QImage& Image) {
@@ -36,6 +33,9 @@ QRect TPicture_Image::NoteBand() const {
 
 void TPicture_Image::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The area outside the picture shows white when the window is enlarged.
+    const QRegion beyond = QRegion(rect()) - QRegion(shown_.rect());
+    for (const QRect& part : beyond) painter.fillRect(part, Qt::white);
     if (!shown_.isNull()) painter.drawImage(0, 0, shown_);
     if (note_.isEmpty()) return;
     // A dark band with light text reads on any picture.
