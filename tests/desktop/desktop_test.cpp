@@ -239,6 +239,19 @@ private slots:
         }
     }
 
+    // Each field of the table is its own edit box, by the member that keys it.
+    void fieldsByTheirMembers() {
+        for (std::size_t k = 0; k < kPanelFields.size(); ++k)
+            Panel_->SetText(kPanelFields[k].Text, "text " + std::to_string(k));
+        const PanelTexts texts = Panel_->Texts();
+        for (std::size_t k = 0; k < kPanelFields.size(); ++k) {
+            const std::string expected = "text " + std::to_string(k);
+            QCOMPARE(Edit(std::string(kPanelFields[k].Control).c_str())->text().toStdString(), expected);
+            QCOMPARE(Panel_->Text(kPanelFields[k].Text), expected);
+            QCOMPARE(texts.*kPanelFields[k].Text, expected);
+        }
+    }
+
     void windowsAtStartUp() {
         QCOMPARE(Panel_->windowTitle(), QString("Lin. Perspective - Control Panel"));
         QCOMPARE(Panel_->frameGeometry().topLeft(), QPoint(40, 48));

@@ -61,6 +61,14 @@ void CondenseToFit(QLabel* Label) {
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
 
+// The place of a field in kPanelFields; kPanelFields.size() for a member
+// the table lacks (none: every text member of PanelTexts is a field).
+constexpr std::size_t IndexOf(FieldKey Field) {
+    std::size_t k = 0;
+    while (k < kPanelFields.size() && kPanelFields[k].Text != Field) ++k;
+    return k;
+}
+
 }  // namespace
 
 TControl_Panel::TControl_Panel() {
@@ -83,55 +91,57 @@ TControl_Panel::TControl_Panel() {
         CondenseToFit(text);
         return text;
     };
-    // An edit box of the panel's table, with its default text.
-    auto edit = [this](const char* Name, QRect Geometry) {
-        const PanelField& field = *FieldOfControl(Name);
-        QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), Name, Geometry, 0);
-        Edits_[&field - kPanelFields.data()] = box;
+    // An edit box of the panel's table, with its name and default text.
+    auto edit = [this](FieldKey Field, QRect Geometry) {
+        const std::size_t k = IndexOf(Field);
+        const PanelField& field = kPanelFields.at(k);
+        const std::string name(field.Control);
+        QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), name.c_str(), Geometry, 0);
+        Edits_[k] = box;
         return box;
     };
 
     // In creation order; the focus order is set below.
     Start_Button = button("Start_Button", {252, 7, 39, 20}, "Start");
     label("StaticText10", {13, 7, 76, 20}, "Perspectine", 15);
-    EditAlfa = edit("EditAlfa", {124, 33, 39, 21});
-    EditBeta = edit("EditBeta", {124, 59, 39, 21});
+    EditAlfa = edit(&PanelTexts::EditAlfa, {124, 33, 39, 21});
+    EditBeta = edit(&PanelTexts::EditBeta, {124, 59, 39, 21});
     label("StaticText14", {279, 33, 39, 20}, "Scale", 15);
     label("StaticText15", {225, 59, 20, 20}, "x =", 15);
     label("StaticText16", {225, 85, 21, 20}, "y =", 15);
-    EditX1 = edit("EditX1", {253, 59, 39, 21});
-    EditX2 = edit("EditX2", {298, 59, 40, 21});
-    EditY1 = edit("EditY1", {253, 85, 39, 21});
-    EditY2 = edit("EditY2", {298, 85, 40, 21});
+    EditX1 = edit(&PanelTexts::EditX1, {253, 59, 39, 21});
+    EditX2 = edit(&PanelTexts::EditX2, {298, 59, 40, 21});
+    EditY1 = edit(&PanelTexts::EditY1, {253, 85, 39, 21});
+    EditY2 = edit(&PanelTexts::EditY2, {298, 85, 40, 21});
     EditY2->setEnabled(false);
     MakeDisabledTextReadable(EditY2);
     Exit_Button = button("Exit_Button", {297, 7, 40, 20}, "Exit");
     label("StaticText1", {233, 111, 111, 20}, "Parameters Limits", 15);
-    EditR1 = edit("EditR1", {253, 137, 39, 21});
-    EditR2 = edit("EditR2", {298, 137, 40, 21});
-    EditS1 = edit("EditS1", {253, 163, 39, 21});
-    EditS2 = edit("EditS2", {298, 163, 40, 21});
+    EditR1 = edit(&PanelTexts::EditR1, {253, 137, 39, 21});
+    EditR2 = edit(&PanelTexts::EditR2, {298, 137, 40, 21});
+    EditS1 = edit(&PanelTexts::EditS1, {253, 163, 39, 21});
+    EditS2 = edit(&PanelTexts::EditS2, {298, 163, 40, 21});
     label("StaticText2", {225, 137, 15, 20}, "r=", 15);
     label("StaticText3", {225, 163, 18, 20}, "s=", 15);
     label("StaticText4", {13, 111, 39, 20}, "x(r,s)=", 15);
-    EditRovX = edit("EditRovX", {59, 111, 150, 21});
-    EditRovY = edit("EditRovY", {59, 137, 150, 21});
-    EditRovZ = edit("EditRovZ", {59, 163, 150, 21});
+    EditRovX = edit(&PanelTexts::EditRovX, {59, 111, 150, 21});
+    EditRovY = edit(&PanelTexts::EditRovY, {59, 137, 150, 21});
+    EditRovZ = edit(&PanelTexts::EditRovZ, {59, 163, 150, 21});
     label("StaticText5", {13, 137, 40, 20}, "y(r,s)=", 15);
     label("StaticText6", {13, 163, 39, 20}, "z(r,s)=", 15);
     label("StaticText7", {13, 33, 93, 20}, "Horizont. angle", 15);
     label("StaticText8", {13, 59, 86, 20}, "Vertical angle", 15);
     label("StaticText9", {13, 85, 69, 20}, "Center Dist", 15);
-    EditD = edit("EditD", {124, 85, 39, 21});
+    EditD = edit(&PanelTexts::EditD, {124, 85, 39, 21});
     label("StaticText13", {200, 200, 73, 20}, "Roughness", 13);
-    EditRough = edit("EditRough", {292, 200, 41, 21});
+    EditRough = edit(&PanelTexts::EditRough, {292, 200, 41, 21});
     CheckDisp = Place(new QCheckBox("Color Dispersion", this), "CheckDisp", {200, 224, 135, 17}, 13);
     // The caption stands to the left of the box.
     CheckDisp->setLayoutDirection(Qt::RightToLeft);
     label("StaticText17", {336, 200, 16, 20}, "%", 13);
     label("StaticText18", {168, 8, 32, 20}, "Light", 13);
-    EditAlfaLight = edit("EditAlfaLight", {170, 33, 41, 21});
-    EditBetaLight = edit("EditBetaLight", {170, 59, 41, 21});
+    EditAlfaLight = edit(&PanelTexts::EditAlfaLight, {170, 33, 41, 21});
+    EditBetaLight = edit(&PanelTexts::EditBetaLight, {170, 59, 41, 21});
 
     // Static texts take no focus (QLabel's default); the disabled EditY2 stays
     // in the chain and is skipped while disabled.
@@ -202,11 +212,8 @@ void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_->show();
 }
 
-QLineEdit* TControl_Panel::Edit(FieldKey Field) const {
-    for (std::size_t k = 0; k < kPanelFields.size(); ++k)
-        if (kPanelFields[k].Text == Field) return Edits_[k];
-    return nullptr;  // not reached: every text member is a field of the table
-}
+// A member the table lacks would throw here rather than reach another field.
+QLineEdit* TControl_Panel::Edit(FieldKey Field) const { return Edits_.at(IndexOf(Field)); }
 
 std::string TControl_Panel::Text(FieldKey Field) const { return velmora::Text(Edit(Field)); }
 

@@ -175,17 +175,10 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
     return result;
 }
 
-QImage& RenderWorker::FreeImage() {
-    for (QImage& image : pool_)
-        if (image.isNull() || image.isDetached()) return image;
-    // The GUI still holds every one: this frame gets an image of its own,
-    // and the one it replaces stays with the GUI.
-    pool_[0] = QImage();
-    return pool_[0];
-}
-
 void RenderWorker::EmitFrame(std::uint64_t Id) {
-    QImage& image = FreeImage();
+    // A new image for every frame: the GUI may still hold the last one, and
+    // letting go of it there is the end of its life, which needs no hand-back.
+    QImage image;
     CopyToImage(view_.Picture, image);
     emit Frame(Id, image);
 }

@@ -19,10 +19,9 @@
 // - Progress: the phase and the patches done, every 100 ms while a request
 //   is busy (from a timer on the GUI thread).
 // - Finished: after every request, with its outcome.
-// The worker never waits for the GUI: a frame is a copy, taken from a small
-// pool of images that the GUI hands back by letting go of them.
+// The worker never waits for the GUI: a frame is a copy in an image of its
+// own, which the GUI frees when it is done with it.
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -111,16 +110,12 @@ private:
     void Loop();                                  // the worker's thread
     Result Serve(Request& R);                     // the worker's thread, viewMutex_ held
     void EmitFrame(std::uint64_t Id);             // the worker's thread
-    QImage& FreeImage();                          // the worker's thread
     void Tick();                                  // GUI thread
 
     // The view state: the worker's thread holds viewMutex_ while it serves a
     // request.
     mutable std::mutex viewMutex_;
     TDraw3D view_;
-    // Images the worker copies frames into; one the GUI still holds is
-    // skipped (its count of references is above one).
-    std::array<QImage, 3> pool_;
 
     // The queue and the flags, under mutex_; nothing is called while it is
     // held.
