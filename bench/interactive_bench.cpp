@@ -110,7 +110,7 @@ void BM_ShowPicture(benchmark::State& state) {
         window.Image()->ShowImage(image);
     }
 }
-BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The repaint alone, of a picture already copied.
 void BM_RepaintOnly(benchmark::State& state) {

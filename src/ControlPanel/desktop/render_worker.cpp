@@ -175,10 +175,22 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
     return result;
 }
 
+void RenderWorker::GiveBack(QImage Image) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.size() < 2) spare_.push_back(std::move(Image));
+}
+
 void RenderWorker::EmitFrame(std::uint64_t Id) {
-    // A new image for every frame: the GUI may still hold the last one, and
-    // letting go of it there is the end of its life, which needs no hand-back.
+    // An image given back, or a new one: the lock orders the GUI's last
+    // reading of it before this writing.
     QImage image;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            image = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
     CopyToImage(view_.Picture, image);
     emit Frame(Id, image);
 }

@@ -20,7 +20,9 @@
 //   is busy (from a timer on the GUI thread).
 // - Finished: after every request, with its outcome.
 // The worker never waits for the GUI: a frame is a copy in an image of its
-// own, which the GUI frees when it is done with it.
+// own. An image the GUI has shown and let go of may come back through
+// GiveBack, under the worker's lock, to be written again instead of a new
+// one; one still shared elsewhere is copied before it is written (QImage).
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
@@ -85,6 +88,10 @@ public:
     // Later requests are ignored (id 0).
     void Quit();
 
+    // An image of an earlier Frame that the GUI holds no longer: the worker
+    // may copy a later frame into it. At most two are kept.
+    void GiveBack(QImage Image);
+
     // A request is waiting or running.
     bool Busy() const;
     // A copy of the view state; waits for a run in progress to return, so
@@ -125,6 +132,7 @@ private:
     std::uint64_t running_ = 0;  // the id being served, 0: none
     std::uint64_t lastId_ = 0;
     bool quit_ = false;
+    std::vector<QImage> spare_;  // given back, for the next frames
 
     RunControl control_;  // atomics: read from the GUI thread for Progress
     QTimer tick_;

@@ -1,5 +1,7 @@
 #include "ControlPanel/desktop/run_session.h"
 
+#include <utility>
+
 #include <QMessageBox>
 #include <QWidget>
 
@@ -88,7 +90,11 @@ void TRunSession::SetNote(const QString& Text) {
 }
 
 void TRunSession::OnFrame(quint64 Id, const QImage& Picture) {
-    if (Id == latest_) emit ShowFrame(Picture);
+    if (Id != latest_) return;
+    emit ShowFrame(Picture);
+    // The window shows the new frame now; the old one is the worker's again.
+    QImage previous = std::exchange(shown_, Picture);
+    if (!previous.isNull()) worker_.GiveBack(std::move(previous));
 }
 
 void TRunSession::OnProgress(quint64 Id, RunPhase Phase, int Done, int Total) {

@@ -69,6 +69,8 @@ public:
 
 signals:
     // The picture to show now (repaint at once: Start's stages show each).
+    // The receiver lets go of the picture it showed before: the session
+    // gives that one back to the worker to write again.
     void ShowFrame(const QImage& Picture);
     // The line over the picture's bottom edge; empty: none.
     void NoteChanged(const QString& Text);
@@ -90,6 +92,7 @@ private:
     QString error_;  // of the last exploring run that ended on one
     QString note_;
     RunOutcome last_;
+    QImage shown_;  // the frame on screen, given back to the worker once replaced
     // What the window shows: the picture Start draws from shownTexts_,
     // unless a run was stopped or a picture of unknown texts put back.
     PanelTexts shownTexts_;
