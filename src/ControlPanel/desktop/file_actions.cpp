@@ -1,6 +1,11 @@
 #include "ControlPanel/desktop/file_actions.h"
 
+#include <mutex>
+#include <thread>
+
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -9,12 +14,12 @@
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include "ControlPanel/desktop/panel_fields.h"
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/scene_file.h"
 
 namespace velmora {
@@ -48,9 +53,21 @@ QString GalleryFolder() {
     return {};
 }
 
+struct TFileActions::Link {
+    std::mutex mutex;
+    TFileActions* target;  // null once the file actions are gone
+};
+
+struct TFileActions::SceneRead {
+    unsigned serial = 0;
+    Scene scene;
+    std::string error;
+};
+
 TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Window& View, QWidget& Panel)
     : fields_(Fields), session_(Session), view_(View), panel_(Panel),
-      pictureFolder_(QDir::currentPath()), sceneFolder_(GalleryFolder()) {
+      pictureFolder_(QDir::currentPath()), sceneFolder_(GalleryFolder()), link_(std::make_shared<Link>()) {
+    link_->target = this;
     if (sceneFolder_.isEmpty()) sceneFolder_ = QDir::currentPath();
     open_ = Add(view_, "Open Scene\u2026", QKeySequence::Open);
     saveScene_ = Add(view_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
@@ -68,6 +85,12 @@ TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Win
     panel_.setContextMenuPolicy(Qt::ActionsContextMenu);
     panel_.addAction(open_);
     panel_.addAction(saveScene_);
+}
+
+TFileActions::~TFileActions() {
+    // A read still running finds no one to hand its scene to.
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
 }
 
 QAction* TFileActions::Add(QWidget& Window, const QString& Text, const QKeySequence& Keys) {
@@ -89,14 +112,18 @@ void TFileActions::AskSavePicture() {
 }
 
 bool TFileActions::SavePicture(const QString& Path) {
-    // QSaveFile writes a temporary beside Path and renames it over Path only
-    // when everything has been written.
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&file, "PNG") || !file.commit()) {
-        Fail(QString("Cannot save the picture to %1: %2").arg(Path, file.errorString()));
+    // Encoded in memory, then written through the one writer that keeps
+    // what the user had.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&buffer, "PNG")) {
+        Fail(QString("cannot write %1: the picture cannot be encoded as PNG").arg(Path));
         return false;
     }
-    return true;
+    const std::string error = WriteFileWhole(Local(Path), std::string_view(png.constData(), png.size()));
+    if (error.empty()) return true;
+    Fail(QString::fromStdString(error));
+    return false;
 }
 
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
@@ -108,19 +135,33 @@ void TFileActions::AskOpenScene() {
     OpenScene(path);
 }
 
-bool TFileActions::OpenScene(const QString& Path) {
-    Scene scene;
-    const std::string error = ReadScene(Local(Path), scene);
-    if (!error.empty()) {
-        Fail(QString::fromStdString(error));
-        return false;
+void TFileActions::OpenScene(const QString& Path) {
+    opening_ = true;
+    // Detached: a read that never ends (a hung network mount) must not
+    // hold up the program's end.
+    std::thread([link = link_, path = Local(Path), serial = ++openSerial_] {
+        auto read = std::make_shared<SceneRead>();
+        read->serial = serial;
+        read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        std::lock_guard lock(link->mutex);
+        if (link->target != nullptr)
+            QMetaObject::invokeMethod(
+                link->target, [target = link->target, read] { target->TakeScene(*read); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void TFileActions::TakeScene(const SceneRead& Read) {
+    if (Read.serial != openSerial_) return;  // a later open counts instead
+    if (!Read.error.empty()) {
+        Fail(QString::fromStdString(Read.error));
+    } else {
+        title_ = Read.scene.Title;
+        notes_ = Read.scene.Notes;
+        fields_.SetTexts(Read.scene.Texts);
+        fields_.UpdateY2();
+        session_.Start();
     }
-    title_ = scene.Title;
-    notes_ = scene.Notes;
-    fields_.SetTexts(scene.Texts);
-    fields_.UpdateY2();
-    session_.Start();
-    return true;
+    opening_ = false;
 }
 
 void TFileActions::AskSaveScene() {

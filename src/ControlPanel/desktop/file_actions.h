@@ -10,9 +10,13 @@
 //   turntable on the worker, with progress and Esc.
 // The actions are QActions for the menus to show; Open and Save Scene are
 // shortcuts of both windows, the picture's of the view window. Files are
-// written whole or not at all; a failure shows a box that names the file and
-// the reason. Dialogs stand centred on the view window.
+// written whole or not at all, through the core's one writer; a failure
+// shows a box that names the file and the reason. Scene files are read on a
+// thread of their own, never on the GUI thread: a slow disk, a network mount
+// or a FIFO never freezes the windows. Dialogs stand centred on the view
+// window.
 
+#include <memory>
 #include <string>
 
 #include <QObject>
@@ -37,10 +41,15 @@ QString GalleryFolder();
 class TFileActions : public QObject {
 public:
     TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Window& View, QWidget& Panel);
+    ~TFileActions() override;
 
-    // Reads the scene at Path into the panel, then Y2 and Start; on an error
-    // a box, and the panel as it was. True when the scene was opened.
-    bool OpenScene(const QString& Path);
+    // Starts reading the scene at Path (regular files only) and returns at
+    // once. When the read ends, back on the GUI thread: the panel's texts
+    // from the scene, then Y2 and Start; or a box naming the file and the
+    // problem, and nothing changed. Only the latest of several opens counts.
+    void OpenScene(const QString& Path);
+    // True while an open has not ended.
+    bool Opening() const { return opening_; }
     // Writes the panel's texts as a scene to Path; a box on failure.
     bool SaveScene(const QString& Path);
     // Writes the picture shown as PNG to Path; a box on failure.
@@ -66,6 +75,8 @@ private:
     void AskSaveScene();
     void AskExport();
     void Fail(const QString& Text);
+    struct SceneRead;
+    void TakeScene(const SceneRead& Read);
 
     TPanelFields& fields_;
     TRunSession& session_;
@@ -74,6 +85,11 @@ private:
     QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_;
     QString pictureFolder_, sceneFolder_;
     std::string title_, notes_;  // of the scene last opened, kept when saving
+    // What a reading thread reaches this object through; cut when it goes.
+    struct Link;
+    std::shared_ptr<Link> link_;
+    unsigned openSerial_ = 0;  // of the latest open
+    bool opening_ = false;
 };
 
 }  // namespace velmora
