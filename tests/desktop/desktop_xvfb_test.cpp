@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -156,18 +157,26 @@ private slots:
 
         const QString path = QDir::temp().filePath("velmora-xvfb-saved.png");
         QFile::remove(path);
+        bool dialogShown = false;
+        QString box;  // the text of a box, should the save fail
         QTimer answer;  // fills in the dialog once it stands
         connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                answer.stop();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialogShown = true;
                 dialog->selectFile(path);
                 static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+                box = message->text();
+                message->accept();
             }
         });
         answer.start(20);
         QVERIFY(Activate(view));
         QCOMPARE(Xdotool({"key", "--clearmodifiers", "ctrl+s"}), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogShown, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path), qPrintable("no file; box: " + box), 10000);
+        answer.stop();
         QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
         QFile::remove(path);
 
