@@ -358,6 +358,7 @@ private slots:
 
         // Through the menu: the dialog's frames and size, then the file's name.
         const QString ours = Folder_->filePath("ours.webp");
+        QStringList boxes;
         QTimer answer;
         connect(&answer, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
@@ -368,15 +369,18 @@ private slots:
                 modal->findChild<QSpinBox*>("Height")->setValue(48);
                 static_cast<QDialog*>(modal)->accept();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                answer.stop();
                 dialog->selectFile(ours);
                 static_cast<QDialog*>(dialog)->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->accept();
             }
         });
         answer.start(10);
         Panel_->Files().ExportAction()->trigger();
         WaitForRun();
-        QVERIFY(QFile::exists(ours));
+        QVERIFY2(QFile::exists(ours), qPrintable(boxes.join("; ")));
+        answer.stop();
         QCOMPARE(Noise().Ahead(1), before.Ahead(1));
 
         const QString theirs = Folder_->filePath("theirs.webp");
@@ -384,6 +388,18 @@ private slots:
         QFile a(ours), b(theirs);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // An export that cannot write its file says so in a box, naming it.
+    void aFailedExportSaysWhy() {
+        Panel_->SetText(&PanelTexts::EditRough, "0");
+        const QString path = Folder_->filePath("none/turn.webp");
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportTurntable({32, 32, 2, path.toStdString()});
+            WaitForRun();
+        });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Cannot export the turntable: ") && boxes[0].contains(path), qPrintable(boxes[0]));
     }
 
     // Esc ends an export: no file, no box.
