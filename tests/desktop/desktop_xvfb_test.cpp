@@ -164,8 +164,7 @@ private slots:
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
                 dialogShown = true;
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept();
+                test::AnswerFileDialog(dialog, path);
             } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
                 box = message->text();
                 message->accept();

@@ -91,7 +91,10 @@ private slots:
         QVERIFY(Folder_->isValid());
     }
 
-    void cleanup() { Panel_.reset(); }
+    void cleanup() {
+        Answer_.reset();
+        Panel_.reset();
+    }
 
     // The picture's 500 x 500 pixels exactly, written whole: no temporary
     // left beside it.
@@ -113,6 +116,7 @@ private slots:
         View()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(View()));
         QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!suggested.isEmpty());  // the dialog stood
         QTRY_VERIFY(QFile::exists(path));
         QVERIFY(suggested.endsWith("velmora.png"));
         QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), ImageOf(ViewState(*Panel_).Picture));
@@ -369,8 +373,7 @@ private slots:
                 modal->findChild<QSpinBox*>("Height")->setValue(48);
                 static_cast<QDialog*>(modal)->accept();
             } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                dialog->selectFile(ours);
-                static_cast<QDialog*>(dialog)->accept();
+                test::AnswerFileDialog(dialog, ours);
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes << box->text();
                 box->accept();
@@ -378,8 +381,8 @@ private slots:
         });
         answer.start(10);
         Panel_->Files().ExportAction()->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ours), qPrintable(boxes.join("; ")), 10000);
         WaitForRun();
-        QVERIFY2(QFile::exists(ours), qPrintable(boxes.join("; ")));
         answer.stop();
         QCOMPARE(Noise().Ahead(1), before.Ahead(1));
 
@@ -442,22 +445,23 @@ private:
     }
     // Fills the next file dialog with Path and accepts it; Suggested gets
     // the name it offered.
+    // The answer goes on until the test ends (cleanup), so that a dialog
+    // that did not take it at once gets it again, and none is left for the
+    // next test.
     void AnswerFileDialog(const QString& Path, QString* Suggested) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, [=] {
+        Answer_ = std::make_unique<QTimer>();
+        connect(Answer_.get(), &QTimer::timeout, [=] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) return;
-            timer->stop();
-            timer->deleteLater();
-            *Suggested = dialog->selectedFiles().value(0);
-            dialog->selectFile(Path);
-            static_cast<QDialog*>(dialog)->accept();
+            if (Suggested->isEmpty()) *Suggested = dialog->selectedFiles().value(0);
+            test::AnswerFileDialog(dialog, Path);
         });
-        timer->start(10);
+        Answer_->start(10);
     }
 
     std::unique_ptr<TControl_Panel> Panel_;
     std::unique_ptr<QTemporaryDir> Folder_;
+    std::unique_ptr<QTimer> Answer_;
 };
 
 QTEST_MAIN(FilesTest)

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <QColor>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QProcess>
 #include <QString>
@@ -99,6 +101,25 @@ inline int RunProgram(const QString& Program, const QStringList& Args, int Timeo
 
 // xdotool under timeout(1): no step of it can hang a test.
 inline int Xdotool(const QStringList& Args) { return RunProgram("timeout", QStringList{"10", "xdotool"} + Args, 15000); }
+
+// Puts Path into a file dialog and accepts it once the dialog reads it back:
+// a dialog still loading its folder may put its own name back, and the name
+// then goes straight into its file name box. After 200 calls without that,
+// the dialog is rejected, so that a test fails instead of hanging. True when
+// the dialog was accepted.
+inline bool AnswerFileDialog(QFileDialog* Dialog, const QString& Path) {
+    Dialog->selectFile(Path);
+    if (Dialog->selectedFiles().value(0) != Path)
+        if (auto* name = Dialog->findChild<QLineEdit*>("fileNameEdit")) name->setText(Path);
+    if (Dialog->selectedFiles().value(0) != Path) {
+        const int tries = Dialog->property("velmoraTries").toInt() + 1;
+        Dialog->setProperty("velmoraTries", tries);
+        if (tries >= 200) Dialog->reject();
+        return false;
+    }
+    static_cast<QDialog*>(Dialog)->accept();
+    return true;
+}
 
 template <class Control = QWidget>
 Control* Find(const QWidget* Window, const char* Name) {
