@@ -91,6 +91,9 @@ val DragTexts(const val& Now, const val& AtPress, bool Light, double Dx, double 
 // A key on the picture: the arrows turn the eye as a drag would (Fine: the
 // smaller step), "+" / "=" and "-" move it by a notch. The new texts, or
 // null for a key that does nothing or changes nothing.
+// The page's one series of wheel notches and + and - keys (explore_texts.h).
+WheelSeries wheel;
+
 val KeyTexts(const val& Now, const std::string& Key, bool Fine) {
     PanelTexts texts = TextsOf(Now);
     const double step = Fine ? kFineKeyPixels : kKeyPixels;
@@ -100,7 +103,7 @@ val KeyTexts(const val& Now, const std::string& Key, bool Fine) {
     else if (Key == "ArrowUp") dy = -step;
     else if (Key == "ArrowDown") dy = step;
     else if (Key == "+" || Key == "=" || Key == "-") {
-        texts.EditD = MovedDistance(texts.EditD, Key == "-" ? -1 : 1);
+        texts.EditD = TurnWheel(wheel, texts.EditD, Key == "-" ? -1 : 1);
         return ObjectOf(texts);
     } else {
         return val::null();
@@ -111,6 +114,9 @@ val KeyTexts(const val& Now, const std::string& Key, bool Fine) {
 
 // Center Dist moved by Notches of the wheel from the text Start.
 std::string DistanceText(const std::string& Start, double Notches) { return MovedDistance(Start, Notches); }
+
+// Center Dist after Notches more of the wheel when the panel holds Current.
+std::string WheelText(const std::string& Current, double Notches) { return TurnWheel(wheel, Current, Notches); }
 
 // Two fingers from Distance0 apart to Distance apart: each factor of 0.9
 // closer together is one notch away from the screen, and apart, towards it.
@@ -263,6 +269,7 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("dragTexts", &DragTexts);
     emscripten::function("keyTexts", &KeyTexts);
     emscripten::function("distanceText", &DistanceText);
+    emscripten::function("wheelText", &WheelText);
     emscripten::function("pinchNotches", &PinchNotches);
     emscripten::function("readScene", &ReadSceneText);
     emscripten::function("writeScene", &WriteSceneText);

@@ -73,7 +73,7 @@ export function attachExplorer(page) {
     const notches = -(e.deltaMode === 1 ? e.deltaY / 3 : e.deltaY / 100);
     if (notches === 0) return;
     const texts = page.texts();
-    write({ ...texts, EditD: page.core.distanceText(texts.EditD, notches) });
+    write({ ...texts, EditD: page.core.wheelText(texts.EditD, notches) });
   }, { passive: false });
 
   const escape = () => {

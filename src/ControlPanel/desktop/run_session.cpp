@@ -6,21 +6,12 @@
 #include <QWidget>
 
 #include "ControlPanel/desktop/panel_fields.h"
+#include "ControlPanel/run/progress_note.h"
 #include "ControlPanel/run/set_y2.h"
 
 namespace velmora {
 
 namespace {
-
-const char* PhaseName(RunPhase Phase) {
-    switch (Phase) {
-        case RunPhase::Starting: return "Starting";
-        case RunPhase::Sampling: return "Sampling";
-        case RunPhase::Sorting: return "Sorting";
-        case RunPhase::Painting: return "Painting";
-    }
-    return "";
-}
 
 bool Failed(const RunOutcome& Outcome) {
     return Outcome.status == RunOutcome::Status::FormulaError || Outcome.status == RunOutcome::Status::Fault;
@@ -99,11 +90,8 @@ void TRunSession::OnFrame(quint64 Id, const QImage& Picture) {
 
 void TRunSession::OnProgress(quint64 Id, RunPhase Phase, int Done, int Total) {
     if (Id != latest_ || !waiting_ || clock_.elapsed() < kProgressAfterMs) return;
-    QString note = exporting_ ? QString("Turntable: ") : QString();
-    note += PhaseName(Phase);
-    if (Phase == RunPhase::Sampling || Phase == RunPhase::Painting)
-        note += QString(": %1 of %2 patches").arg(Done).arg(Total);
-    SetNote(note + QString::fromUtf8(" \u00b7 Esc stops"));
+    const QString note = QString::fromStdString(ProgressNote(Phase, Done, Total));
+    SetNote(exporting_ ? "Turntable: " + note : note);
 }
 
 void TRunSession::OnFinished(const RenderWorker::Result& Result) {

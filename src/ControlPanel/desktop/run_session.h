@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include "ControlPanel/run/progress_note.h"
 #include "ControlPanel/desktop/render_worker.h"
 #include "ControlPanel/run/panel_texts.h"
 
@@ -26,9 +27,6 @@ class QWidget;
 namespace velmora {
 
 class TPanelFields;
-
-// How long a run goes before its progress shows.
-inline constexpr int kProgressAfterMs = 300;
 
 class TRunSession : public QObject {
     Q_OBJECT

@@ -16,13 +16,15 @@ const char* PhaseName(RunPhase Phase) {
 
 }  // namespace
 
-std::string ProgressNote(const RunControl& Control) {
-    const RunPhase phase = Control.Phase.load(std::memory_order_relaxed);
-    std::string note = PhaseName(phase);
-    if (phase == RunPhase::Sampling || phase == RunPhase::Painting)
-        note += ": " + std::to_string(Control.Done.load()) + " of " + std::to_string(Control.Total.load()) +
-                " patches";
+std::string ProgressNote(RunPhase Phase, int Done, int Total) {
+    std::string note = PhaseName(Phase);
+    if (Phase == RunPhase::Sampling || Phase == RunPhase::Painting)
+        note += ": " + std::to_string(Done) + " of " + std::to_string(Total) + " patches";
     return note + " \u00b7 Esc stops";
+}
+
+std::string ProgressNote(const RunControl& Control) {
+    return ProgressNote(Control.Phase.load(std::memory_order_relaxed), Control.Done.load(), Control.Total.load());
 }
 
 }  // namespace velmora

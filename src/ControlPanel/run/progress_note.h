@@ -12,7 +12,9 @@ namespace velmora {
 inline constexpr int kProgressAfterMs = 300;
 inline constexpr int kProgressEveryMs = 200;
 
-// The line for the run's state in Control (UTF-8).
+// The line for a run in Phase with Done of Total patches (UTF-8).
+std::string ProgressNote(RunPhase Phase, int Done, int Total);
+// The line for the run's state in Control.
 std::string ProgressNote(const RunControl& Control);
 
 }  // namespace velmora
