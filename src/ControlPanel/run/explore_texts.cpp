@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "Graph3d_2005/maths/core_maths.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 
@@ -36,7 +37,7 @@ std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign) {
 }
 
 std::string MovedDistance(std::string_view Current, double Notches) {
-    const double moved = Read(Current) * std::pow(kNotchFactor, Notches);
+    const double moved = Read(Current) * core_maths::Pow(kNotchFactor, Notches);
     if (!std::isfinite(moved)) return std::string(Current);
     char text[400];
     // to_chars, not printf: the decimal point must not follow the locale.
