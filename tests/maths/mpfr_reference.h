@@ -33,8 +33,9 @@ inline double Reference(Fn f, double x) {
     return r;
 }
 
-// |approx - f(x)| / |f(x)| from a 300-bit value of f(x).
-inline double RelativeError(Fn f, double x, double hi, double lo) {
+// |(hi + lo) scale - f(x)| / |f(x)| from a 300-bit value of f(x), the sum
+// and the scaling exact.
+inline double RelativeError(Fn f, double x, double hi, double lo, double scale = 1.0) {
     mpfr_t a, y, z;
     mpfr_inits2(300, a, y, z, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_d(a, x, MPFR_RNDN);
@@ -47,6 +48,7 @@ inline double RelativeError(Fn f, double x, double hi, double lo) {
     }
     mpfr_set_d(z, hi, MPFR_RNDN);
     mpfr_add_d(z, z, lo, MPFR_RNDN);
+    mpfr_mul_d(z, z, scale, MPFR_RNDN);
     mpfr_sub(z, z, y, MPFR_RNDN);
     mpfr_div(z, z, y, MPFR_RNDN);
     const double r = mpfr_get_d(z, MPFR_RNDN);

@@ -1,0 +1,69 @@
+// The maths library's edges, as its header states them, in every build
+// (the comparison with MPFR is maths_mpfr_test, run once in the default
+// build).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "Graph3d_2005/maths/maths.h"
+#include "Graph3d_2005/maths/wide.h"
+#include "call.h"
+
+namespace velmora::maths::testing {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+
+struct Edge {
+    Fn f;
+    double x, want;  // want compared bit for bit; any NaN matches a NaN
+};
+
+const Edge kEdges[] = {
+    {Fn::Exp, 0.0, 1.0}, {Fn::Exp, -0.0, 1.0}, {Fn::Exp, kInf, kInf}, {Fn::Exp, -kInf, 0.0},
+    {Fn::Exp, kNaN, kNaN}, {Fn::Exp, 709.79, kInf}, {Fn::Exp, -745.2, 0.0},
+    {Fn::Exp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023}, {Fn::Exp, 0x1.62e42fefa39f0p+9, kInf},
+    {Fn::Exp, -0x1.74910d52d3051p+9, 0x1p-1074}, {Fn::Exp, -0x1.74910d52d3052p+9, 0.0},
+    {Fn::Exp, 1.0, 0x1.5bf0a8b145769p+1}, {Fn::Exp, 0x1p-1074, 1.0},
+    {Fn::Ln, 1.0, 0.0}, {Fn::Ln, 0.0, -kInf}, {Fn::Ln, -0.0, -kInf}, {Fn::Ln, -1.0, kNaN},
+    {Fn::Ln, -kInf, kNaN}, {Fn::Ln, kInf, kInf}, {Fn::Ln, kNaN, kNaN},
+    {Fn::Ln, 0x1p-1074, -0x1.74385446d71c3p+9}, {Fn::Ln, 2.0, 0x1.62e42fefa39efp-1},
+    {Fn::Sin, 0.0, 0.0}, {Fn::Sin, -0.0, -0.0}, {Fn::Sin, kInf, kNaN}, {Fn::Sin, -kInf, kNaN},
+    {Fn::Sin, kNaN, kNaN}, {Fn::Sin, 0x1p-1074, 0x1p-1074}, {Fn::Sin, 1e22, -0x1.b453ab76bf397p-1},
+    {Fn::Cos, 0.0, 1.0}, {Fn::Cos, -0.0, 1.0}, {Fn::Cos, kInf, kNaN}, {Fn::Cos, kNaN, kNaN},
+    {Fn::Cos, 1e300, -0x1.2699022adc4c1p-1}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849, -0x1.14ae72e6ba22fp-61},
+    {Fn::Atan, 0.0, 0.0}, {Fn::Atan, -0.0, -0.0}, {Fn::Atan, kInf, kHalfPi}, {Fn::Atan, -kInf, -kHalfPi},
+    {Fn::Atan, kNaN, kNaN}, {Fn::Atan, 1.0, 0x1.921fb54442d18p-1}, {Fn::Atan, 0x1p-1074, 0x1p-1074},
+};
+
+TEST(Maths, EdgesAsTheHeaderStates) {
+    for (const Edge& e : kEdges) {
+        const double got = Call(e.f, e.x);
+        EXPECT_TRUE(SameBits(got, e.want))
+            << Name(e.f) << "(" << std::hexfloat << e.x << ") = " << got << ", expected " << e.want;
+    }
+}
+
+// The 64 x 64-bit product's portable form agrees with the 128-bit one.
+TEST(Maths, PortableWordProduct) {
+    const std::uint64_t words[] = {0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu,
+                                   0x8000000000000000u, 0xa2f9836e4e441529u, 0x123456789abcdef1u};
+    for (std::uint64_t a : words)
+        for (std::uint64_t b : words) {
+            const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+            const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+            const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+            const std::uint64_t hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
+            const std::uint64_t lo = (mid << 32) | (p00 & 0xffffffffu);
+            const detail::U128 p = detail::MulWords(a, b);
+            EXPECT_EQ(p.hi, hi);
+            EXPECT_EQ(p.lo, lo);
+        }
+}
+
+}  // namespace
+}  // namespace velmora::maths::testing
