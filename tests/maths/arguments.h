@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <random>
 
-#include "mpfr_reference.h"
+#include "call.h"
 
 namespace velmora::maths::testing {
 

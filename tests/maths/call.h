@@ -4,9 +4,10 @@
 #include <bit>
 
 #include "Graph3d_2005/maths/maths.h"
-#include "mpfr_reference.h"
 
 namespace velmora::maths::testing {
+
+enum class Fn { Sin, Cos, Atan, Exp, Ln };
 
 inline double Call(Fn f, double x) {
     switch (f) {

@@ -8,6 +8,7 @@
 
 #include "arguments.h"
 #include "call.h"
+#include "mpfr_reference.h"
 
 using namespace velmora::maths::testing;
 

@@ -14,6 +14,7 @@
 #include "Graph3d_2005/maths/precise.h"
 #include "arguments.h"
 #include "call.h"
+#include "mpfr_reference.h"
 
 namespace velmora::maths::testing {
 namespace {

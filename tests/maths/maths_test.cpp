@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "Graph3d_2005/maths/maths.h"
+#include "Graph3d_2005/maths/precise.h"
 #include "Graph3d_2005/maths/wide.h"
+#include "arguments.h"
 #include "call.h"
 
 namespace velmora::maths::testing {
@@ -45,6 +48,22 @@ TEST(Maths, EdgesAsTheHeaderStates) {
         const double got = Call(e.f, e.x);
         EXPECT_TRUE(SameBits(got, e.want))
             << Name(e.f) << "(" << std::hexfloat << e.x << ") = " << got << ", expected " << e.want;
+    }
+}
+
+// The fast first phase gives the precise path's bits (its plain reference:
+// fast::kMathsFirstPhase off sends every call there), on random arguments
+// of every kind; a first phase that rounded wrongly would differ here.
+TEST(Maths, FirstPhaseGivesThePrecisePathsBits) {
+    std::mt19937_64 g(42);
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+        const double e = RandomArgument(Fn::Exp, g, i), l = RandomArgument(Fn::Ln, g, i);
+        const double s = RandomArgument(Fn::Sin, g, i), a = RandomArgument(Fn::Atan, g, i);
+        EXPECT_TRUE(SameBits(Exp(e), detail::ExpPrecise(e))) << std::hexfloat << e;
+        EXPECT_TRUE(SameBits(Ln(l), detail::LnPrecise(l, std::log(l)))) << std::hexfloat << l;
+        EXPECT_TRUE(SameBits(Sin(s), detail::SinPrecise(s))) << std::hexfloat << s;
+        EXPECT_TRUE(SameBits(Cos(s), detail::CosPrecise(s))) << std::hexfloat << s;
+        EXPECT_TRUE(SameBits(Atan(a), detail::AtanPrecise(a, std::atan(a)))) << std::hexfloat << a;
     }
 }
 

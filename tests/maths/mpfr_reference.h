@@ -5,9 +5,9 @@
 
 #include <mpfr.h>
 
-namespace velmora::maths::testing {
+#include "call.h"
 
-enum class Fn { Sin, Cos, Atan, Exp, Ln };
+namespace velmora::maths::testing {
 
 inline double Reference(Fn f, double x) {
     const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/maths/dd.h"
 #include "Graph3d_2005/maths/fast.h"
 #include "Graph3d_2005/maths/maths.h"
@@ -80,6 +81,7 @@ bool AtanFast(double x, double& hi, double& lo) {
 double Atan(double x) {
     double hi, lo, result;
     if (detail::AtanFast(x, hi, lo)) {
+        if (!fast::kMathsFirstPhase) return detail::AtanPrecise(x, hi);
         if (detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), result)) return result;
         return detail::AtanPrecise(x, hi);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/maths/dd.h"
 #include "Graph3d_2005/maths/fast.h"
 #include "Graph3d_2005/maths/maths.h"
@@ -123,6 +124,7 @@ bool LnFast(double x, double& hi, double& lo, double& err) {
 double Exp(double x) {
     double hi, lo, scale, result;
     if (detail::ExpFast(x, hi, lo, scale)) {
+        if (!fast::kMathsFirstPhase) return detail::ExpPrecise(x);
         // Scaled only once rounded: the low part alone could fall below the
         // normal range.
         if (detail::RoundsAlike(hi, lo, detail::kExpBound * hi, result)) return result * scale;
@@ -138,6 +140,8 @@ double Exp(double x) {
 double Ln(double x) {
     double hi, lo, err, result;
     if (detail::LnFast(x, hi, lo, err)) {
+        // Without the first phase its value is only the precise path's start.
+        if (!fast::kMathsFirstPhase) return detail::LnPrecise(x, hi);
         if (detail::RoundsAlike(hi, lo, err, result)) return result;
         return detail::LnPrecise(x, hi);
     }

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/maths/dd.h"
 #include "Graph3d_2005/maths/fast.h"
 #include "Graph3d_2005/maths/maths.h"
@@ -88,6 +89,7 @@ namespace {
 double SinOrCos(double x, bool cosine) {
     double hi, lo, result;
     if (detail::SinCosFast(x, cosine, hi, lo)) {
+        if (!fast::kMathsFirstPhase) return cosine ? detail::CosPrecise(x) : detail::SinPrecise(x);
         const double err = detail::kSinCosBound * std::fabs(hi) + detail::kSinCosAbsBound;
         if (detail::RoundsAlike(hi, lo, err, result)) return result;
     } else if (!std::isfinite(x)) {
