@@ -26,7 +26,8 @@ Wide ExpWide(double x) {
     r = Scale(r, -8);
     const Wide one = FromDouble(1.0);
     Wide s = one;
-    for (std::uint32_t n = 16; n >= 1; --n) s = Add(one, DivSmall(Mul(r, s), n));
+    const Reciprocals& inv = TheReciprocals();
+    for (std::uint32_t n = 16; n >= 1; --n) s = Add(one, Mul(Mul(r, s), inv.of[n]));
     for (int i = 0; i < 8; ++i) s = Mul(s, s);
     return Scale(s, static_cast<std::int32_t>(k));
 }
@@ -47,13 +48,15 @@ double LnPrecise(double x, double approx) {
     const Wide one = FromDouble(1.0);
     if (std::fabs(x - 1.0) <= kNearOne) {
         const Wide u = FromDouble(x - 1.0);  // exact: x is within a factor 2 of 1
-        Wide s = DivSmall(one, 26);
-        for (std::uint32_t n = 25; n >= 1; --n) s = Sub(DivSmall(one, n), Mul(u, s));
+        const Reciprocals& inv = TheReciprocals();
+        Wide s = inv.of[26];
+        for (std::uint32_t n = 25; n >= 1; --n) s = Sub(inv.of[n], Mul(u, s));
         return ToDouble(Mul(u, s));
     }
     const Wide t = Sub(Mul(FromDouble(x), ExpWide(-approx)), one);
-    Wide s = DivSmall(one, 4);
-    for (std::uint32_t n = 3; n >= 1; --n) s = Sub(DivSmall(one, n), Mul(t, s));
+    const Reciprocals& inv = TheReciprocals();
+    Wide s = inv.of[4];
+    for (std::uint32_t n = 3; n >= 1; --n) s = Sub(inv.of[n], Mul(t, s));
     return ToDouble(Add(FromDouble(approx), Mul(t, s)));
 }
 

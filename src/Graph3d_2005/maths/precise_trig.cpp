@@ -21,20 +21,19 @@ std::uint64_t BitsBelow(const std::uint64_t p[8], int top) {
     return p[0] << -low;
 }
 
-// The Taylor series of sin r / r and cos r, |r| <= pi/4 + 2^-150, in Horner
-// form to r^48: the terms left out are under (pi/4)^49 / 49! < 2^-220.
-// Each of the 24 steps adds under 2^-190 relative (its value is in
-// [1/2, 1]), the final product another: < 2^-184 in all.
-void Taylor(const Wide& r, Wide& s, Wide& c) {
+// The Taylor series of sin r (= r times the series of sin r / r) or of
+// cos r, |r| <= pi/4 + 2^-150, in Horner form to r^48: the terms left out
+// are under (pi/4)^49 / 49! < 2^-220. Each of the 24 steps adds under
+// 2^-189 relative (three truncations; its value is in [1/2, 1]), the final
+// product another: < 2^-183 in all.
+Wide Taylor(const Wide& r, bool cosine) {
+    const Reciprocals& inv = TheReciprocals();
     const Wide one = FromDouble(1.0);
     const Wide r2 = Mul(r, r);
-    s = one;
-    c = one;
-    for (std::uint32_t n = 24; n >= 1; --n) {
-        s = Sub(one, DivSmall(Mul(r2, s), (2 * n) * (2 * n + 1)));
-        c = Sub(one, DivSmall(Mul(r2, c), (2 * n - 1) * (2 * n)));
-    }
-    s = Mul(r, s);
+    Wide s = one;
+    for (std::uint32_t n = 24; n >= 1; --n)
+        s = Sub(one, Mul(Mul(r2, s), cosine ? inv.cosStep[n] : inv.sinStep[n]));
+    return cosine ? s : Mul(r, s);
 }
 
 }  // namespace
@@ -112,31 +111,28 @@ int ReduceWide(double x, Wide& r) {
     return q & 3;
 }
 
-void SinCosWide(double x, Wide& s, Wide& c) {
+Wide SinOrCosWide(double x, bool cosine) {
     Wide r;
     const int q = ReduceWide(x, r);
-    Wide sr, cr;
-    Taylor(r, sr, cr);
-    switch (q) {
-        case 0: s = sr; c = cr; break;
-        case 1: s = cr; c = Neg(sr); break;
-        case 2: s = Neg(sr); c = Neg(cr); break;
-        default: s = Neg(cr); c = sr; break;
-    }
+    // sin x is +-sin r or +-cos r by the quadrant, and cos x likewise.
+    const Wide v = Taylor(r, cosine != ((q & 1) != 0));
+    const bool negate = cosine ? (q == 1 || q == 2) : (q >= 2);
+    return negate ? Neg(v) : v;
+}
+
+void SinCosWide(double x, Wide& s, Wide& c) {
+    s = SinOrCosWide(x, false);
+    c = SinOrCosWide(x, true);
 }
 
 double SinPrecise(double x) {
     CountPreciseCall();
-    Wide s, c;
-    SinCosWide(x, s, c);
-    return ToDouble(s);
+    return ToDouble(SinOrCosWide(x, false));
 }
 
 double CosPrecise(double x) {
     CountPreciseCall();
-    Wide s, c;
-    SinCosWide(x, s, c);
-    return ToDouble(c);
+    return ToDouble(SinOrCosWide(x, true));
 }
 
 // With y0 the fast path's value (within 2^-40) and s, c its sine and

@@ -225,6 +225,20 @@ Wide DivSmall(const Wide& a, std::uint32_t n) {
     return r;
 }
 
+const Reciprocals& TheReciprocals() {
+    static const Reciprocals table = [] {
+        Reciprocals t{};
+        const Wide one = FromDouble(1.0);
+        for (std::uint32_t n = 1; n <= 48; ++n) t.of[n] = DivSmall(one, n);
+        for (std::uint32_t n = 1; n <= 24; ++n) {
+            t.sinStep[n] = DivSmall(one, (2 * n) * (2 * n + 1));
+            t.cosStep[n] = DivSmall(one, (2 * n - 1) * (2 * n));
+        }
+        return t;
+    }();
+    return table;
+}
+
 Wide Div(const Wide& a, const Wide& b) {
     // Start from the double reciprocal of b's significand (53 bits), then
     // three Newton steps x += x (1 - b x): 106, 192 bits and a margin.

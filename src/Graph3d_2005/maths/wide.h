@@ -35,6 +35,16 @@ Wide Mul(const Wide& a, const Wide& b);
 Wide DivSmall(const Wide& a, std::uint32_t n);
 // a / b for b != 0, by Newton's iteration on 1/b: relative error < 2^-185.
 Wide Div(const Wide& a, const Wide& b);
+// 1/n for n <= 48, 1/((2n)(2n+1)) and 1/((2n-1)(2n)) for n <= 24, the
+// Taylor series' divisors, each from DivSmall once (the same 2^-191 error)
+// and then kept: a product is far cheaper than a division by words.
+struct Reciprocals {
+    Wide of[49];
+    Wide sinStep[25];
+    Wide cosStep[25];
+};
+const Reciprocals& TheReciprocals();
+
 // a * 2^k, exact.
 inline Wide Scale(Wide a, std::int32_t k) {
     a.exp += k;
