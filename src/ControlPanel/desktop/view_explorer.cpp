@@ -12,20 +12,6 @@
 
 namespace velmora {
 
-namespace {
-
-// Dragging right turns the surface's near side to the right, which the eye
-// sees by turning the other way (a smaller horizontal angle); dragging down
-// brings the near side down, which the eye sees from higher up.
-constexpr int kHorizontalSign = -1;
-constexpr int kVerticalSign = +1;
-
-// A drag of this many pixels turns 5 degrees, or 1 with Shift.
-constexpr int kKeyPixels = 10;
-constexpr int kFineKeyPixels = 2;
-
-}  // namespace
-
 TViewExplorer::TViewExplorer(TView_Window& View, TControl_Panel& Panel, TRunDriver& Driver)
     : view_(View), panel_(Panel), driver_(Driver) {
     view_.Image()->setCursor(Qt::OpenHandCursor);

@@ -52,4 +52,19 @@ std::string MovedDistance(std::string_view Current, double Notches) {
     return result;
 }
 
+TurnedFields FieldsTurnedBy(DragTarget Target) {
+    if (Target == DragTarget::Light) return {&PanelTexts::EditAlfaLight, &PanelTexts::EditBetaLight};
+    return {&PanelTexts::EditAlfa, &PanelTexts::EditBeta};
+}
+
+bool ApplyDrag(PanelTexts& Panel, const PanelTexts& AtPress, DragTarget Target, double Dx, double Dy) {
+    const TurnedFields fields = FieldsTurnedBy(Target);
+    std::string horizontal = TurnedAngle(AtPress.*fields.Horizontal, Dx, kHorizontalSign);
+    std::string vertical = TurnedAngle(AtPress.*fields.Vertical, Dy, kVerticalSign);
+    if (horizontal == Panel.*fields.Horizontal && vertical == Panel.*fields.Vertical) return false;
+    Panel.*fields.Horizontal = std::move(horizontal);
+    Panel.*fields.Vertical = std::move(vertical);
+    return true;
+}
+
 }  // namespace velmora

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ControlPanel/run/panel_texts.h"
+
 namespace velmora {
 
 // Degrees of turn per pixel of a drag.
@@ -27,5 +29,33 @@ std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign);
 // screen, the eye nearer): Current * 0.9^Notches, rounded to two decimals,
 // trailing zeros dropped ("13.5", "12.15").
 std::string MovedDistance(std::string_view Current, double Notches);
+
+// What a drag turns: the eye (left button) or the light (right button, or
+// Shift with the left one).
+enum class DragTarget { Eye, Light };
+
+// The two angle fields a drag of Target writes: horizontal, then vertical.
+struct TurnedFields {
+    std::string PanelTexts::*Horizontal;
+    std::string PanelTexts::*Vertical;
+};
+TurnedFields FieldsTurnedBy(DragTarget Target);
+
+// Dragging right turns the surface's near side to the right, which the eye
+// sees by turning the other way (a smaller horizontal angle); dragging down
+// brings the near side down, which the eye sees from higher up.
+inline constexpr int kHorizontalSign = -1;
+inline constexpr int kVerticalSign = +1;
+
+// The texts after a drag of (Dx, Dy) picture pixels (x to the right, y
+// down) that began when Panel held AtPress: both angles of Target turned
+// from their texts at the press, never added up move by move. Returns
+// whether any text changed from what Panel holds now.
+bool ApplyDrag(PanelTexts& Panel, const PanelTexts& AtPress, DragTarget Target, double Dx, double Dy);
+
+// The arrow keys turn the eye as a drag of this many pixels would: 5
+// degrees, or 1 with Shift.
+inline constexpr int kKeyPixels = 10;
+inline constexpr int kFineKeyPixels = 2;
 
 }  // namespace velmora
