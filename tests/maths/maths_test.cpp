@@ -67,20 +67,22 @@ TEST(Maths, FirstPhaseGivesThePrecisePathsBits) {
     }
 }
 
-// The 64 x 64-bit product's portable form agrees with the 128-bit one.
-TEST(Maths, PortableWordProduct) {
+// The 64 x 64-bit product from 32-bit halves, for compilers without a
+// 128-bit integer, agrees with the 128-bit one (where this build has it).
+TEST(Maths, WordProductByHalves) {
     const std::uint64_t words[] = {0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu,
                                    0x8000000000000000u, 0xa2f9836e4e441529u, 0x123456789abcdef1u};
     for (std::uint64_t a : words)
         for (std::uint64_t b : words) {
-            const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-            const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-            const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-            const std::uint64_t hi = p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32);
-            const std::uint64_t lo = (mid << 32) | (p00 & 0xffffffffu);
-            const detail::U128 p = detail::MulWords(a, b);
-            EXPECT_EQ(p.hi, hi);
-            EXPECT_EQ(p.lo, lo);
+            const detail::U128 halves = detail::MulWordsByHalves(a, b);
+#if defined(__SIZEOF_INT128__)
+            const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+            EXPECT_EQ(halves.hi, static_cast<std::uint64_t>(p >> 64)) << a << " * " << b;
+            EXPECT_EQ(halves.lo, static_cast<std::uint64_t>(p)) << a << " * " << b;
+#else
+            // Without a wider type: the low word by the machine's own wrapping product.
+            EXPECT_EQ(halves.lo, a * b);
+#endif
         }
 }
 

@@ -51,20 +51,24 @@ inline Wide Scale(Wide a, std::int32_t k) {
     return a;
 }
 
-// 64 x 64 -> 128-bit products, portable where the compiler has no 128-bit
-// integer (the result's high and low words).
+// 64 x 64 -> 128-bit products (the result's high and low words): from the
+// compiler's 128-bit integer where it has one (GCC and Clang on x86-64,
+// AArch64 and wasm32), otherwise from four 32 x 32-bit products.
 struct U128 {
     std::uint64_t hi, lo;
 };
+inline U128 MulWordsByHalves(std::uint64_t a, std::uint64_t b) {
+    const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
+    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+}
 inline U128 MulWords(std::uint64_t a, std::uint64_t b) {
 #if defined(__SIZEOF_INT128__)
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return {static_cast<std::uint64_t>(p >> 64), static_cast<std::uint64_t>(p)};
 #else
-    const std::uint64_t a0 = a & 0xffffffffu, a1 = a >> 32, b0 = b & 0xffffffffu, b1 = b >> 32;
-    const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const std::uint64_t mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    return {p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
+    return MulWordsByHalves(a, b);
 #endif
 }
 
