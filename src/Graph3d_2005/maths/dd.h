@@ -1,7 +1,9 @@
 #pragma once
 // Internal: exact sums and products of doubles (double-double arithmetic)
 // for the fast paths, in plain IEEE operations: no fused multiply-add, so the
-// bits are the same on every platform.
+// bits are the same on every platform. They need the project's
+// -ffp-contract=off: a compiler that fused a * b - p into one operation would
+// make these steps inexact.
 
 #include <bit>
 #include <cstdint>
