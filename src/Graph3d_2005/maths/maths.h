@@ -4,11 +4,11 @@
 // so that the same arguments give the same bits on every platform.
 //
 // At the edges (what the system library gave before):
-//   Exp: NaN -> NaN; +inf -> +inf; -inf -> +0; results past the largest
-//        double (x > 709.782712893384) are +inf, results below half the
-//        smallest subnormal (x < -745.1332191019412) are +0, and results in
-//        between in the subnormal range are rounded at the subnormal's own
-//        precision. +-0 -> 1.
+//   Exp: NaN -> NaN; +inf -> +inf; -inf -> +0; +-0 -> 1. The largest
+//        argument with a finite result is 709.782712893384 (0x1.62e42fefa39efp+9),
+//        the next double gives +inf; -745.1332191019411 gives the smallest
+//        subnormal, -745.1332191019412 and below +0; results in the
+//        subnormal range are rounded at the subnormal's own precision.
 //   Ln:  NaN -> NaN; x < 0 and -inf -> NaN; +-0 -> -inf; +inf -> +inf;
 //        subnormal arguments are exact inputs like any other.
 //   Sin, Cos: NaN and +-inf -> NaN; Sin keeps the sign of a zero
