@@ -12,7 +12,9 @@
 #include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/platform.h"
 #include "velmora_version.h"
 
 namespace {
@@ -33,10 +35,12 @@ const char* const kUsage =
     "In the view window: drag to turn the eye, right-drag or Shift+drag to turn\n"
     "the light, the wheel or + and - to move the eye nearer or farther, the\n"
     "arrow keys to turn the eye by 5 degrees (1 with Shift), Esc to stop a run\n"
-    "or to undo a drag; the right button's menu saves or copies the picture.\n"
-    "In the panel, the right button's menu opens and saves scene files.\n"
+    "or to undo a drag. Its menu bar opens and saves scenes (a gallery among\n"
+    "them), saves, copies and exports the picture; Enter in a field or F5\n"
+    "runs Start.\n"
     "\n"
-    "Exit status: 0 when the program ends, 2 for wrong usage.\n";
+    "Exit status: 0 when the program ends, 1 when this machine's floating-point\n"
+    "settings cannot give exact pictures (text on stderr), 2 for wrong usage.\n";
 
 }  // namespace
 
@@ -67,6 +71,13 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    // After Qt's start-up, which loads the libraries that could change it.
+    if (const std::string_view wrong = velmora::CheckFloatingPointEnvironment(); !wrong.empty()) {
+        std::fprintf(stderr, "velmora: %.*s\n", static_cast<int>(wrong.size()), wrong.data());
+        return 1;
+    }
+    if (const std::string_view warning = velmora::CheckX87Precision(); !warning.empty())
+        std::fprintf(stderr, "velmora: warning: %.*s\n", static_cast<int>(warning.size()), warning.data());
     // The view window decides when the program ends, not the last window
     // that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,29 +2,39 @@
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/messages.h"
-#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 
 namespace {
 
-// Evaluates x, y, z at the current VarR, VarS into P; false at the first error.
+// Evaluates x, y, z at the current VarR, VarS into P; false at the first
+// error, with the formula and the point it failed at.
 bool EvaluateCorner(const TDraw3D& View, RunLocals& Run, TVector& P) {
-    P.x = EvaluateProgram(View, Run.ProgramX, Run.ErrorText);
-    if (!Run.ErrorText.empty()) return false;
-    P.y = EvaluateProgram(View, Run.ProgramY, Run.ErrorText);
-    if (!Run.ErrorText.empty()) return false;
-    P.z = EvaluateProgram(View, Run.ProgramZ, Run.ErrorText);
-    return Run.ErrorText.empty();
+    const struct {
+        const TPostfixProgram& Program;
+        double TVector::*Into;
+        char Name;
+    } formulas[] = {{Run.ProgramX, &TVector::x, 'x'}, {Run.ProgramY, &TVector::y, 'y'}, {Run.ProgramZ, &TVector::z, 'z'}};
+    for (const auto& formula : formulas) {
+        P.*formula.Into = EvaluateProgram(View, formula.Program, Run.ErrorText);
+        if (!Run.ErrorText.empty()) {
+            Run.ErrorFormula = formula.Name;
+            Run.ErrorR = View.VarR;
+            Run.ErrorS = View.VarS;
+            return false;
+        }
+    }
+    return true;
 }
 
 // Squared distance from the eye, summed in extended precision; beyond the
 // double range it overflows.
 double DepthOf(const TVector& Eye, const TVector& P) {
-    const long double dx = static_cast<long double>(Eye.x) - P.x;
-    const long double dy = static_cast<long double>(Eye.y) - P.y;
-    const long double dz = static_cast<long double>(Eye.z) - P.z;
+    const Extended dx = Extended::FromDouble(Eye.x) - Extended::FromDouble(P.x);
+    const Extended dy = Extended::FromDouble(Eye.y) - Extended::FromDouble(P.y);
+    const Extended dz = Extended::FromDouble(Eye.z) - Extended::FromDouble(P.z);
     return CheckedStore(dx * dx + dy * dy + dz * dz);
 }
 
