@@ -8,13 +8,8 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   libpng-dev libwebp-dev nlohmann-json3-dev
-<<<<<<< HEAD
   libbenchmark-dev libmuparser-dev time libmpfr-dev
-  xvfb xauth xdotool fonts-dejavu-core
-=======
-  libbenchmark-dev libmuparser-dev time
   xvfb xauth xdotool fonts-dejavu-core python3
->>>>>>> main
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user googletest
   help2man desktop-file-utils man-db dpkg-dev

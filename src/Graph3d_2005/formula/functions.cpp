@@ -6,11 +6,8 @@
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
-<<<<<<< HEAD
-#include "Graph3d_2005/maths/core_maths.h"
-=======
-#include "Graph3d_2005/numbers/extended.h"
->>>>>>> main
+    const double angle = core_maths::Atan(x / std::sqrt(1 - x * x));
+    return (Extended::FromBits(kHalfPiBits) - Extended::FromDouble(angle)).ToDouble();
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
 #include "Graph3d_2005/stop_check.h"
@@ -54,12 +51,8 @@ double ArcCosOf(double x, std::string& ErrorText) {
     if (std::fabs(x) > 1) return Refuse(ErrorText, msg::kBadArccos);
     if (x == 1) return 0.0;
     if (x == -1) return kPi;
-<<<<<<< HEAD
-    return static_cast<double>(kHalfPiExtended - core_maths::Atan(x / std::sqrt(1 - x * x)));
-=======
-    const double angle = std::atan(x / std::sqrt(1 - x * x));
+    const double angle = core_maths::Atan(x / std::sqrt(1 - x * x));
     return (Extended::FromBits(kHalfPiBits) - Extended::FromDouble(angle)).ToDouble();
->>>>>>> main
 }
 
 double FactorialOf(double x, std::string& ErrorText) {
