@@ -6,8 +6,8 @@
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
-    const double angle = core_maths::Atan(x / std::sqrt(1 - x * x));
-    return (Extended::FromBits(kHalfPiBits) - Extended::FromDouble(angle)).ToDouble();
+#include "Graph3d_2005/maths/core_maths.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
 #include "Graph3d_2005/stop_check.h"
