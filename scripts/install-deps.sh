@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
   libpng-dev libwebp-dev nlohmann-json3-dev
-  libbenchmark-dev libmuparser-dev time
+  libbenchmark-dev libmuparser-dev time libmpfr-dev
   xvfb xauth xdotool fonts-dejavu-core python3
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user googletest

@@ -23,6 +23,11 @@ inline constexpr bool kThreadedDispatch = VELMORA_FAST_PATHS != 0;
 // A whole power stops multiplying once the product stops moving.
 inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
 
+// The maths library rounds its fast first phase itself whenever its error
+// bound allows (all but about one call in thousands); off, the 192-bit
+// precise path decides every call.
+inline constexpr bool kMathsFirstPhase = VELMORA_FAST_PATHS != 0;
+
 // Lines drawn by one walk without a branch per step, for all their cases.
 inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Graph3d_2005/maths/core_maths.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -34,7 +35,7 @@ std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign) {
 }
 
 std::string MovedDistance(std::string_view Current, double Notches) {
-    const double moved = Read(Current) * std::pow(kNotchFactor, Notches);
+    const double moved = Read(Current) * core_maths::Pow(kNotchFactor, Notches);
     if (!std::isfinite(moved)) return std::string(Current);
     // Not printf: the decimal point must not follow the locale.
     std::string result = FixedText(moved, 2);

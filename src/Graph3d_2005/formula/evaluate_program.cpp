@@ -6,6 +6,7 @@
 
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/formula/functions.h"
+#include "Graph3d_2005/maths/core_maths.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
@@ -162,24 +163,24 @@ Neg:
     VELMORA_NEXT();
 Sin:
     VELMORA_NEEDS(one);
-    top = std::sin(top);
+    top = core_maths::Sin(top);
     VELMORA_NEXT();
 Cos:
     VELMORA_NEEDS(one);
-    top = std::cos(top);
+    top = core_maths::Cos(top);
     VELMORA_NEXT();
 Exp:
     VELMORA_NEEDS(one);
-    top = Checked(std::exp(top));
+    top = Checked(core_maths::Exp(top));
     VELMORA_NEXT();
 Ln:
     VELMORA_NEEDS(one);
     if (top <= kEpsilon) return Fail(ErrorText, msg::kBadLogArgument);
-    top = std::log(top);
+    top = core_maths::Ln(top);
     VELMORA_NEXT();
 ArcTan:
     VELMORA_NEEDS(one);
-    top = std::atan(top);
+    top = core_maths::Atan(top);
     VELMORA_NEXT();
 Tan:
     VELMORA_NEEDS(one);

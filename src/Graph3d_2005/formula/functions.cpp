@@ -6,6 +6,7 @@
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
+#include "Graph3d_2005/maths/core_maths.h"
 #include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
@@ -31,26 +32,26 @@ double PowerOf(double x, double y, std::string& ErrorText) {
     const std::int32_t whole = RoundToInt32(y);
     if (static_cast<double>(whole) == y) return WholePower(whole, x);
     if (x <= kEpsilon) return Refuse(ErrorText, msg::kBadPowerBase);
-    return Checked(std::exp(y * std::log(x)));
+    return Checked(core_maths::Exp(y * core_maths::Ln(x)));
 }
 
 double TangentOf(double x, std::string& ErrorText) {
-    const double c = std::cos(x);
+    const double c = core_maths::Cos(x);
     if (std::fabs(c) <= kEpsilon) return Refuse(ErrorText, msg::kUndefinedTangent);
-    return std::sin(x) / c;
+    return core_maths::Sin(x) / c;
 }
 
 double ArcSinOf(double x, std::string& ErrorText) {
     if (std::fabs(x) > 1) return Refuse(ErrorText, msg::kBadArcsin);
     if (std::fabs(x) == 1) return x > 0 ? kHalfPi : -kHalfPi;
-    return std::atan(x / std::sqrt(1 - x * x));
+    return core_maths::Atan(x / std::sqrt(1 - x * x));
 }
 
 double ArcCosOf(double x, std::string& ErrorText) {
     if (std::fabs(x) > 1) return Refuse(ErrorText, msg::kBadArccos);
     if (x == 1) return 0.0;
     if (x == -1) return kPi;
-    const double angle = std::atan(x / std::sqrt(1 - x * x));
+    const double angle = core_maths::Atan(x / std::sqrt(1 - x * x));
     return (Extended::FromBits(kHalfPiBits) - Extended::FromDouble(angle)).ToDouble();
 }
 

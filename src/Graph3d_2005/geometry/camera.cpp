@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Graph3d_2005/geometry/checked_arith.h"
+#include "Graph3d_2005/maths/core_maths.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
 
 namespace velmora {
@@ -19,9 +20,9 @@ double Radians(double Degrees) { return Mul(Mul(Degrees, kPi), 1.0 / 180.0); }
 
 // The unit vector of horizontal angle a and elevation b (radians).
 void SetDirection(TVector& V, double a, double b) {
-    V.x = Mul(std::cos(a), std::cos(b));
-    V.y = Mul(std::sin(a), std::cos(b));
-    V.z = std::sin(b);
+    V.x = Mul(core_maths::Cos(a), core_maths::Cos(b));
+    V.y = Mul(core_maths::Sin(a), core_maths::Cos(b));
+    V.z = core_maths::Sin(b);
 }
 
 // Cosine of the angle between X and Y, unguarded: the camera's vectors are
@@ -60,7 +61,7 @@ void SetAxisImages(TDraw3D& View, const TVector& V, double b) {
     View.AxisYu = Mul(c4, CheckedSqrt(Sub(1.0, Mul(c2, c2))));
     View.AxisYv = Mul(c4, c2);
     View.AxisZu = 0.0;
-    View.AxisZv = std::cos(b);
+    View.AxisZv = core_maths::Cos(b);
 }
 
 // Turns the images a quarter of a turn: what the x axis showed, the y axis
@@ -78,9 +79,9 @@ void SetCamera(TDraw3D& View, TVector& Eye, double Alfa, double Beta, double D) 
     View.Projection = 2;
     const double a = Radians(Alfa);
     const double b = Radians(Beta);
-    Eye.x = Mul(Mul(D, std::cos(a)), std::cos(b));
-    Eye.y = Mul(Mul(D, std::sin(a)), std::cos(b));
-    Eye.z = Mul(D, std::sin(b));
+    Eye.x = Mul(Mul(D, core_maths::Cos(a)), core_maths::Cos(b));
+    Eye.y = Mul(Mul(D, core_maths::Sin(a)), core_maths::Cos(b));
+    Eye.z = Mul(D, core_maths::Sin(b));
 
     // The construction works for angles up to 90 degrees; larger ones are
     // brought down by at most two quarter-turns and turned back below.

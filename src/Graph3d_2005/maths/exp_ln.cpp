@@ -1,0 +1,154 @@
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "Graph3d_2005/fast_paths.h"
+#include "Graph3d_2005/maths/dd.h"
+#include "Graph3d_2005/maths/fast.h"
+#include "Graph3d_2005/maths/maths.h"
+#include "Graph3d_2005/maths/precise.h"
+#include "Graph3d_2005/maths/tables.h"
+
+namespace velmora::maths {
+
+namespace detail {
+
+namespace {
+
+// ln2/128 in two parts: the first with 36 significant bits, so that k times
+// it is exact for |k| < 2^17; the rest of ln2/128 beyond the two is under
+// 2^-100.
+constexpr double kLn2By128Hi = 0x1.62e42fefap-8;
+constexpr double kLn2By128Lo = 0x1.cf79abc9e3b3ap-47;
+constexpr double k128ByLn2 = 0x1.71547652b82fep+7;
+constexpr double kShifter = 0x1.8p52;  // adding it rounds to an integer
+
+// ln 2 with 42 significant bits (e times it is exact for |e| < 2^11), and
+// the rest; beyond the two under 2^-102.
+constexpr double kLn2Hi = 0x1.62e42fefa38p-1;
+constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
+
+}  // namespace
+
+// Fast e^x for 2^-54 <= |x| <= 708 (normal results only).
+// x = (128 k + j) ln2/128 + r, |r| <= ln2/256 + 2^-40 < 2^-8.5:
+//  - k ln2/128's first part is exact, and so is x minus it (the two are
+//    within a factor 2 unless k = 0); the second part's product is off by
+//    2^-82 and the omitted third part adds 2^-84: r = rh + rl exactly from
+//    TwoSum, within 2^-81 of the true r.
+//  - e^r - 1 = rh + rh^2 (1/2 + rh (1/6 + ... + rh/720)) + rl (1 + rh): the
+//    Taylor terms left out are under r^7/5040 < 2^-71.9, the rounding of the
+//    quadratic part, under 3 * 2^-53 of 2^-18, is 2^-69.4.
+//  - e^x = 2^k T (1 + (e^r - 1)) with T = 2^(j/128) = Th + Tl to 2^-106:
+//    Th rh exactly (TwoProd), the other products and the final sums of the
+//    low part, each under 2^-17.9 Th, add at most 4 * 2^-70.9.
+// Total below 2^-67.8 of the result (>= 0.997 T); kExpBound = 2^-67.
+bool ExpFast(double x, double& hi, double& lo, double& scale) {
+    const double ax = std::fabs(x);
+    if (!(ax <= 708.0) || ax < 0x1p-54) return false;
+    const double t = x * k128ByLn2 + kShifter;
+    const double kd = t - kShifter;
+    const std::int64_t k = static_cast<std::int64_t>(kd);
+    const double a = x - kd * kLn2By128Hi;
+    double rh, rl;
+    TwoSum(a, -(kd * kLn2By128Lo), rh, rl);
+    const double p = rh * rh * (0.5 + rh * (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720)))));
+    const double sLo = rl + p + rl * rh;
+    const int j = static_cast<int>(k & 127);
+    const Pair& T = kExp2Table[j];
+    double ph, pl;
+    TwoProd(T.hi, rh, ph, pl);
+    double h, e;
+    FastTwoSum(T.hi, ph, h, e);
+    const double l = e + (((pl + T.lo) + T.lo * rh) + T.hi * sLo);
+    hi = h;
+    lo = l;
+    scale = TwoTo(static_cast<int>((k - j) / 128));
+    return true;
+}
+
+// Fast ln x for positive finite x. x = 2^e m with m in [sqrt2/2, sqrt2],
+// c the table's 11-bit inverse of m (to 2^-8.3), r = m c - 1 with
+// |r| < 2^-8.3, exact as rh + rl: m c is exact in two pieces (m's top 42 bits
+// times c, m's low 11 bits times c) and the first minus 1 is exact.
+// ln x = e ln2 + (-ln c) + ln(1 + r), ln(1 + r) = r - r^2/2 + r^3 P(r):
+//  - rh^2 exactly (TwoProd); r^3 P(r) to the 8th power leaves out 2^-77.9,
+//    rounds within 2^-76.3, and the rl terms dropped from it are 2^-76;
+//  - e ln2 = e kLn2Hi (exact) + e kLn2Lo (2^-85 off), -ln c to 2^-106.
+// The large terms are summed exactly (TwoSum), the small ones (each under
+// 2^-15 of the large) in doubles: the sum's error is under 2^-74 absolute
+// plus 2^-68 relative. Where c = 1 and e = 0 (x within 2^-9 of 1) the
+// absolute terms are all proportional to r^3 and fall under 2^-68 of the
+// result too, so err is then relative only.
+bool LnFast(double x, double& hi, double& lo, double& err) {
+    if (!(x > 0) || x > std::numeric_limits<double>::max()) return false;
+    int e = 0;
+    if (x < 0x1p-1022) {
+        x *= 0x1p64;  // subnormal: exact
+        e = -64;
+    }
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    e += static_cast<int>(bits >> 52) - 1023;
+    bits = (bits & 0xfffffffffffffu) | 0x3ff0000000000000u;  // m in [1, 2)
+    if (bits > 0x3ff6a09e667f3bcdu) {  // m > sqrt2: halve it
+        bits -= std::uint64_t{1} << 52;
+        ++e;
+    }
+    const double m = std::bit_cast<double>(bits);
+    const int index = static_cast<int>(m * 256.0 + 0.5);
+    const LnEntry& L = kLnTable[index - kLnFirst];
+    const double mHi = std::bit_cast<double>(bits & ~std::uint64_t{0x7ff});
+    const double mLo = m - mHi;
+    double rh, rl;
+    TwoSum(mHi * L.c - 1.0, mLo * L.c, rh, rl);
+    double qh, ql;
+    TwoProd(rh, rh, qh, ql);
+    const double p3 = rh * rh * rh *
+                      (1.0 / 3 - rh * (0.25 - rh * (0.2 - rh * (1.0 / 6 - rh * (1.0 / 7 - rh * 0.125)))));
+    const double ed = static_cast<double>(e);
+    double s, sLo;
+    TwoSum(ed * kLn2Hi, L.minus_ln_hi, s, sLo);
+    double h1, e1, h2, e2;
+    TwoSum(s, rh, h1, e1);
+    TwoSum(h1, -0.5 * qh, h2, e2);
+    const double small = (((ed * kLn2Lo + L.minus_ln_lo) + (rl - 0.5 * ql)) - rh * rl) + p3;
+    hi = h2;
+    lo = ((sLo + e1) + e2) + small;
+    err = kLnBound * std::fabs(h2) + ((e == 0 && L.c == 1.0) ? 0.0 : kLnAbsBound);
+    return true;
+}
+
+}  // namespace detail
+
+double Exp(double x) {
+    double hi, lo, scale, result;
+    if (detail::ExpFast(x, hi, lo, scale)) {
+        if (!fast::kMathsFirstPhase) return detail::ExpPrecise(x);
+        // Scaled only once rounded: the low part alone could fall below the
+        // normal range.
+        if (detail::RoundsAlike(hi, lo, detail::kExpBound * hi, result)) return result * scale;
+        return detail::ExpPrecise(x);
+    }
+    if (std::isnan(x)) return x + x;
+    if (std::fabs(x) < 0x1p-54) return 1.0;  // 1 + x rounds to 1, both sides
+    if (x > 710.0) return std::numeric_limits<double>::infinity();
+    if (x < -746.0) return 0.0;
+    return detail::ExpPrecise(x);  // the edges of the range: subnormal, near overflow
+}
+
+double Ln(double x) {
+    double hi, lo, err, result;
+    if (detail::LnFast(x, hi, lo, err)) {
+        // Without the first phase its value is only the precise path's start.
+        if (!fast::kMathsFirstPhase) return detail::LnPrecise(x, hi);
+        if (detail::RoundsAlike(hi, lo, err, result)) return result;
+        return detail::LnPrecise(x, hi);
+    }
+    if (std::isnan(x)) return x + x;
+    if (x == 0) return -std::numeric_limits<double>::infinity();
+    if (x < 0) return std::numeric_limits<double>::quiet_NaN();
+    return x;  // +inf
+}
+
+}  // namespace velmora::maths

@@ -1,0 +1,90 @@
+// The maths library's edges, as its header states them, in every build
+// (the comparison with MPFR is maths_mpfr_test, run once in the default
+// build).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "Graph3d_2005/maths/maths.h"
+#include "Graph3d_2005/maths/precise.h"
+#include "Graph3d_2005/maths/wide.h"
+#include "arguments.h"
+#include "call.h"
+
+namespace velmora::maths::testing {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kHalfPi = 0x1.921fb54442d18p+0;
+
+struct Edge {
+    Fn f;
+    double x, want;  // want compared bit for bit; any NaN matches a NaN
+};
+
+const Edge kEdges[] = {
+    {Fn::Exp, 0.0, 1.0}, {Fn::Exp, -0.0, 1.0}, {Fn::Exp, kInf, kInf}, {Fn::Exp, -kInf, 0.0},
+    {Fn::Exp, kNaN, kNaN}, {Fn::Exp, 709.79, kInf}, {Fn::Exp, -745.2, 0.0},
+    {Fn::Exp, 0x1.62e42fefa39efp+9, 0x1.fffffffffff2ap+1023}, {Fn::Exp, 0x1.62e42fefa39f0p+9, kInf},
+    {Fn::Exp, -0x1.74910d52d3051p+9, 0x1p-1074}, {Fn::Exp, -0x1.74910d52d3052p+9, 0.0},
+    {Fn::Exp, 1.0, 0x1.5bf0a8b145769p+1}, {Fn::Exp, 0x1p-1074, 1.0},
+    {Fn::Ln, 1.0, 0.0}, {Fn::Ln, 0.0, -kInf}, {Fn::Ln, -0.0, -kInf}, {Fn::Ln, -1.0, kNaN},
+    {Fn::Ln, -kInf, kNaN}, {Fn::Ln, kInf, kInf}, {Fn::Ln, kNaN, kNaN},
+    {Fn::Ln, 0x1p-1074, -0x1.74385446d71c3p+9}, {Fn::Ln, 2.0, 0x1.62e42fefa39efp-1},
+    {Fn::Sin, 0.0, 0.0}, {Fn::Sin, -0.0, -0.0}, {Fn::Sin, kInf, kNaN}, {Fn::Sin, -kInf, kNaN},
+    {Fn::Sin, kNaN, kNaN}, {Fn::Sin, 0x1p-1074, 0x1p-1074}, {Fn::Sin, 1e22, -0x1.b453ab76bf397p-1},
+    {Fn::Cos, 0.0, 1.0}, {Fn::Cos, -0.0, 1.0}, {Fn::Cos, kInf, kNaN}, {Fn::Cos, kNaN, kNaN},
+    {Fn::Cos, 1e300, -0x1.2699022adc4c1p-1}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849, -0x1.14ae72e6ba22fp-61},
+    {Fn::Atan, 0.0, 0.0}, {Fn::Atan, -0.0, -0.0}, {Fn::Atan, kInf, kHalfPi}, {Fn::Atan, -kInf, -kHalfPi},
+    {Fn::Atan, kNaN, kNaN}, {Fn::Atan, 1.0, 0x1.921fb54442d18p-1}, {Fn::Atan, 0x1p-1074, 0x1p-1074},
+};
+
+TEST(Maths, EdgesAsTheHeaderStates) {
+    for (const Edge& e : kEdges) {
+        const double got = Call(e.f, e.x);
+        EXPECT_TRUE(SameBits(got, e.want))
+            << Name(e.f) << "(" << std::hexfloat << e.x << ") = " << got << ", expected " << e.want;
+    }
+}
+
+// The fast first phase gives the precise path's bits (its plain reference:
+// fast::kMathsFirstPhase off sends every call there), on random arguments
+// of every kind; a first phase that rounded wrongly would differ here.
+TEST(Maths, FirstPhaseGivesThePrecisePathsBits) {
+    std::mt19937_64 g(42);
+    for (std::uint64_t i = 0; i < 20000; ++i) {
+        const double e = RandomArgument(Fn::Exp, g, i), l = RandomArgument(Fn::Ln, g, i);
+        const double s = RandomArgument(Fn::Sin, g, i), a = RandomArgument(Fn::Atan, g, i);
+        EXPECT_TRUE(SameBits(Exp(e), detail::ExpPrecise(e))) << std::hexfloat << e;
+        EXPECT_TRUE(SameBits(Ln(l), detail::LnPrecise(l, std::log(l)))) << std::hexfloat << l;
+        EXPECT_TRUE(SameBits(Sin(s), detail::SinPrecise(s))) << std::hexfloat << s;
+        EXPECT_TRUE(SameBits(Cos(s), detail::CosPrecise(s))) << std::hexfloat << s;
+        EXPECT_TRUE(SameBits(Atan(a), detail::AtanPrecise(a, std::atan(a)))) << std::hexfloat << a;
+    }
+}
+
+// The 64 x 64-bit product from 32-bit halves, for compilers without a
+// 128-bit integer, agrees with the 128-bit one (where this build has it).
+TEST(Maths, WordProductByHalves) {
+    const std::uint64_t words[] = {0, 1, 0xffffffffu, 0x100000000u, 0xffffffffffffffffu,
+                                   0x8000000000000000u, 0xa2f9836e4e441529u, 0x123456789abcdef1u};
+    for (std::uint64_t a : words)
+        for (std::uint64_t b : words) {
+            const detail::U128 halves = detail::MulWordsByHalves(a, b);
+#if defined(__SIZEOF_INT128__)
+            const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+            EXPECT_EQ(halves.hi, static_cast<std::uint64_t>(p >> 64)) << a << " * " << b;
+            EXPECT_EQ(halves.lo, static_cast<std::uint64_t>(p)) << a << " * " << b;
+#else
+            // Without a wider type: the low word by the machine's own wrapping product.
+            EXPECT_EQ(halves.lo, a * b);
+#endif
+        }
+}
+
+}  // namespace
+}  // namespace velmora::maths::testing

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The core calls no transcendental function of the system libm: none of
+# sin, cos, tan, atan, exp, log, pow or sincos, in any spelling (float, long
+# double, _Float128, __*_finite, versioned), is left undefined in its objects.
+#   no_libm_symbols.sh NM LIBVELMORA_CORE.A
+set -euo pipefail
+nm="$1" lib="$2"
+undefined=$("$nm" -u "$lib" | awk '{print $NF}' | sed 's/@.*//' | sort -u)
+[ -n "$undefined" ] || { echo "no undefined symbols read from $lib" >&2; exit 1; }
+pattern='^_*(sin|cos|tan|atan|atan2|exp|expm1|exp2|exp10|log|log1p|log2|log10|pow|sincos)(f|l|f128|f64|f32x|f64x)?(_finite)?$'
+found=$(printf '%s\n' "$undefined" | grep -E "$pattern" || true)
+if [ -n "$found" ]; then
+  echo "libm functions still called by the core:" >&2
+  printf '  %s\n' $found >&2
+  exit 1
+fi
+echo "$(printf '%s\n' "$undefined" | wc -l) undefined symbols, none from libm's transcendental functions"
