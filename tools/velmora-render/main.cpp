@@ -98,7 +98,9 @@ int main(int argc, char** argv) {
     }
     switch (commandLine->mode) {
         case CommandLine::Mode::Help: std::cout << kUsage; return 0;
-        case CommandLine::Mode::Version: std::cout << "velmora-render " << kVersion << '\n'; return 0;
+        case CommandLine::Mode::Version:
+            std::cout << "velmora-render " << kVersion << '\n' << kLicenceNotice;
+            return 0;
         case CommandLine::Mode::Eval: return Evaluate(commandLine->eval);
         case CommandLine::Mode::Render: break;
     }
