@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   help2man desktop-file-utils man-db dpkg-dev
+  lintian appstream bash-completion
 )
 
 missing=()
