@@ -79,10 +79,12 @@ debian() {
   done
 }
 
+# The replacements are quoted: bash 5.2 reads a bare & in one as the match.
 xml() {
-  local text="${1//&/&amp;}"
-  text="${text//</&lt;}"
-  echo "${text//>/&gt;}"
+  local amp='&amp;' lt='&lt;' gt='&gt;' text="$1"
+  text="${text//&/"$amp"}"
+  text="${text//</"$lt"}"
+  echo "${text//>/"$gt"}"
 }
 
 # One <li> a change, its lines joined by a space.
