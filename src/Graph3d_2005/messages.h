@@ -36,17 +36,31 @@ inline constexpr std::string_view kCannotWrite = "cannot write %1: %2";  // %2: 
 inline constexpr std::string_view kCannotWriteNoReason = "cannot write %1";
 inline constexpr std::string_view kSceneTooLarge =
     "%1: larger than 1 MiB (1048576 bytes), the limit for a scene file";
+inline constexpr std::string_view kNotRegularFile = "cannot read %1: not a regular file";
+inline constexpr std::string_view kNotRegularTarget = "cannot write %1: not a regular file";
 // %2, %3: line and column, %4: what the JSON reader found wrong.
 inline constexpr std::string_view kSceneBadJson = "%1: not valid JSON at line %2, column %3: %4";
+// %2: the top-level key the number or the nesting is under, quoted; %3: the
+// number as written; then the line and column.
+inline constexpr std::string_view kSceneNumberOutOfRangeIn =
+    "%1: %2 holds the number %3, beyond the range of a double (line %4, column %5)";
+inline constexpr std::string_view kSceneNumberOutOfRange =
+    "%1: the number %2 is beyond the range of a double (line %3, column %4)";
+// %2 (%3 in the second): the limit.
+inline constexpr std::string_view kSceneTooDeepIn =
+    "%1: %2 holds arrays or objects nested more than %3 deep (line %4, column %5)";
+inline constexpr std::string_view kSceneTooDeep =
+    "%1: arrays or objects nested more than %2 deep (line %3, column %4)";
 inline constexpr std::string_view kSceneNotObject = "%1: not a scene: the top level is not a JSON object";
 inline constexpr std::string_view kSceneNoFormat = "%1: not a scene: \"format\": \"velmora-scene\" is missing";
-// %2: the value found, as JSON.
+// %2: the value found: a quoted string, a number as written, true, false,
+// null, "an array" or "an object".
 inline constexpr std::string_view kSceneWrongFormat = "%1: not a scene: \"format\" is %2, not \"velmora-scene\"";
 inline constexpr std::string_view kSceneNoVersion = "%1: \"version\" is missing (this program reads version 1)";
 inline constexpr std::string_view kSceneWrongVersion = "%1: \"version\" is %2; this program reads version 1";
-// %2: the key.
-inline constexpr std::string_view kSceneUnknownKey = "%1: unknown key \"%2\"";
-inline constexpr std::string_view kSceneRepeatedKey = "%1: the key \"%2\" appears more than once";
+// %2: the key, quoted.
+inline constexpr std::string_view kSceneUnknownKey = "%1: unknown key %2";
+inline constexpr std::string_view kSceneRepeatedKey = "%1: the key %2 appears more than once";
 // %2: the key, %3: the JSON type found ("number", "null", ...).
 inline constexpr std::string_view kSceneNotString = "%1: \"%2\" must be a string, not %3";
 inline constexpr std::string_view kSceneNotBoolean = "%1: \"%2\" must be true or false, not %3";

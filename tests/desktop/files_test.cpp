@@ -2,9 +2,17 @@
 // platform: the picture saved and copied, the control panel brought back,
 // scenes opened and saved, and the program's command line.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -114,8 +122,8 @@ private slots:
             const QStringList boxes = BoxesDuring([&] { saved = Panel_->Files().SavePicture(target); });
             QVERIFY(!saved);
             QCOMPARE(boxes.size(), 1);
-            QVERIFY2(boxes[0].startsWith("Cannot save the picture to " + target + ": "), qPrintable(boxes[0]));
-            QVERIFY(boxes[0].size() > QString("Cannot save the picture to " + target + ": ").size());
+            QVERIFY2(boxes[0].startsWith("cannot write " + target + ": "), qPrintable(boxes[0]));
+            QVERIFY(boxes[0].size() > QString("cannot write " + target + ": ").size());
         }
         QVERIFY(QFileInfo(Folder_->filePath("taken.png")).isDir());
         QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -163,7 +171,8 @@ private slots:
         QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
 
         QCOMPARE(BoxesDuring([&] {
-                     QVERIFY(Panel_->Files().OpenScene(path));
+                     Panel_->Files().OpenScene(path);
+                     QTRY_VERIFY(!Panel_->Files().Opening());
                      WaitForRun();
                  }).size(),
                  0);
@@ -177,22 +186,62 @@ private slots:
     }
 
     // A scene that cannot be read changes nothing: a box names the file and
-    // the problem, and no run starts.
+    // the problem, and no run starts. Files that ended the program (a number
+    // beyond a double, deep nesting) and one that froze it (a FIFO nobody
+    // writes to, opened on the GUI thread) among them.
     void aBadSceneChangesNothing() {
-        const QString path = Folder_->filePath("bad.velmora.json");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format": "velmora-scene", "version": 1, "alfa": "10", "colour": "red"})");
-        file.close();
+        const auto file = [&](const char* name, const QByteArray& bytes) {
+            QFile out(Folder_->filePath(name));
+            out.open(QIODevice::WriteOnly);
+            out.write(bytes);
+            return out.fileName();
+        };
+        const QString fifo = Folder_->filePath("fifo.velmora.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const struct {
+            QString path;
+            QString problem;
+        } cases[] = {
+            {file("bad.velmora.json", R"({"format": "velmora-scene", "version": 1, "alfa": "10", "colour": "red"})"),
+             ": unknown key \"colour\""},
+            {file("number.velmora.json", R"({"x":1e999})"), ": \"x\" holds the number 1e999"},
+            {file("deep.velmora.json", "{\"format\": " + QByteArray(53'000, '[') + QByteArray(53'000, ']') + "}"),
+             ": \"format\" holds arrays or objects nested more than 64 deep"},
+            {fifo, ": not a regular file"},
+            {Folder_->path(), ": not a regular file"},
+        };
         Panel_->SetFieldText("EditAlfa", "33");
         const PanelTexts before = Panel_->Texts();
-        bool opened = true;
-        const QStringList boxes = BoxesDuring([&] { opened = Panel_->Files().OpenScene(path); });
-        QVERIFY(!opened);
-        QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].contains(path) && boxes[0].contains("colour"), qPrintable(boxes[0]));
-        QVERIFY(Panel_->Texts() == before);
-        QVERIFY(!Panel_->Driver().Busy());
+        for (const auto& c : cases) {
+            // Should the open block the GUI thread after all, a watchdog
+            // gives the FIFO a writer after 5 s, so that the test fails
+            // instead of hanging.
+            std::mutex mutex;
+            std::condition_variable ended;
+            bool done = false, unblocked = false;
+            std::thread watchdog([&] {
+                std::unique_lock lock(mutex);
+                if (ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
+                unblocked = true;
+                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) ::close(writer);
+            });
+            const QStringList boxes = BoxesDuring([&] {
+                Panel_->Files().OpenScene(c.path);
+                QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Files().Opening(), 5000);
+            });
+            {
+                std::lock_guard lock(mutex);
+                done = true;
+            }
+            ended.notify_one();
+            watchdog.join();
+            QVERIFY2(!unblocked, qPrintable(c.path + " blocked"));
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes[0].contains(c.path + c.problem), qPrintable(boxes[0]));
+            QVERIFY(Panel_->Texts() == before);
+            QVERIFY(!Panel_->Driver().Busy());
+        }
     }
 
     // What the panel shows, saved and read back: the same texts.

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <webp/demux.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,51 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "render_cli.h"
 #include "support/files.h"
 #include "support/sha256.h"
 
 namespace {
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs a shell command line; stderr joins stdout.
-Result Shell(const std::string& commandLine) {
-    const std::string command = commandLine + " 2>&1";
-    Result result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buf[4096];
-    std::size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) result.out.append(buf, n);
-    const int raw = pclose(pipe);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-// Runs velmora-render with the given arguments (shell-quoted here); stderr
-// joins stdout.
-Result Render(const std::string& args) { return Shell(std::string(VELMORA_RENDER) + " " + args); }
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-Image ReadPng(const std::string& path) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    Image image;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
-    png.format = PNG_FORMAT_RGB;
-    image.rgb.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) return image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    return image;
-}
+using velmora::test::Animation;
+using velmora::test::Image;
+using velmora::test::ReadPng;
+using velmora::test::ReadWebP;
+using velmora::test::Render;
+using velmora::test::Result;
+using velmora::test::Shell;
 
 std::string TempPath(const char* name) {
     return (std::filesystem::path(testing::TempDir()) / name).string();
@@ -172,46 +137,6 @@ std::vector<std::string> Listing(const fs::path& dir) {
 }
 
 std::string Sha256Of(const fs::path& path) { return velmora::test::Sha256Hex(ReadBytes(path)); }
-
-struct Animation {
-    int width = 0, height = 0, loops = -1;
-    std::vector<Image> frames;  // each frame as shown, RGB
-    std::vector<int> timestamps;
-    bool opaque = true;
-};
-
-Animation ReadWebP(const fs::path& path) {
-    const std::string bytes = ReadBytes(path);
-    Animation animation;
-    WebPData data{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-    WebPAnimDecoderOptions options;
-    if (!WebPAnimDecoderOptionsInit(&options)) return animation;
-    options.color_mode = MODE_RGBA;
-    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
-    if (decoder == nullptr) return animation;
-    WebPAnimInfo info;
-    if (WebPAnimDecoderGetInfo(decoder, &info)) {
-        animation.width = static_cast<int>(info.canvas_width);
-        animation.height = static_cast<int>(info.canvas_height);
-        animation.loops = static_cast<int>(info.loop_count);
-        while (WebPAnimDecoderHasMoreFrames(decoder)) {
-            std::uint8_t* rgba = nullptr;
-            int timestamp = 0;
-            if (!WebPAnimDecoderGetNext(decoder, &rgba, &timestamp)) break;
-            Image frame;
-            frame.width = animation.width;
-            frame.height = animation.height;
-            for (std::size_t i = 0; i < std::size_t(4) * frame.width * frame.height; i += 4) {
-                frame.rgb.insert(frame.rgb.end(), rgba + i, rgba + i + 3);
-                animation.opaque = animation.opaque && rgba[i + 3] == 255;
-            }
-            animation.frames.push_back(std::move(frame));
-            animation.timestamps.push_back(timestamp);
-        }
-    }
-    WebPAnimDecoderDelete(decoder);
-    return animation;
-}
 
 // The default picture as every earlier build wrote it.
 constexpr const char* kDefaultPngSha256 = "2e286418abbee9876743edd296fe206a12d65c9239d99e15ecde79ff9f2ec81f";
@@ -438,6 +363,20 @@ TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
         {"--turntable 4 -o " + (dir / "t.png").string(),
          "--turntable writes an animated WebP: the -o file must end in .webp"},
         {"--turntable 4 --json -o " + webp, "--json does not go with --turntable"},
+        // Over the memory limit: refused at once, not after an hour and
+        // 2.3 GiB, heading for a file larger than WebP can hold.
+        {"--size 8192x8192 --turntable 720 -o " + webp,
+         "a turntable of 720 frames of 8192x8192 would need 324864 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)"},
+        {"--size 8192x8192 --turntable 2 -o " + webp,
+         "a turntable of 2 frames of 8192x8192 would need 3200 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)"},
+        {"--turntable 143 -o " + webp + " --size 1920x1080",
+         "a turntable of 143 frames of 1920x1080 would need 2051 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)"},
+        {"--size 4096x4096 --turntable 14 -o " + webp,
+         "a turntable of 14 frames of 4096x4096 would need 2144 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)"},
     };
     for (const Case& c : cases) {
         const Result r = Render(c.args);

@@ -2,9 +2,13 @@
 // texts a user would type into the control panel (or a scene file's) and
 // writes the picture, or a turn of pictures as an animation.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <iostream>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ControlPanel/export/png_writer.h"
@@ -24,8 +28,21 @@ namespace velmora {
 namespace {
 
 int Fail(const std::string& text) {
-    std::cerr << text << '\n';
+    std::fprintf(stderr, "%s\n", text.c_str());
     return 1;
+}
+
+// Writes Text to standard output, whole and checked: a full disk or an I/O
+// error ends in exit status 1 with the reason, never in a silent success. A
+// closed pipe still ends the program by SIGPIPE, as usual.
+int Print(std::string_view Text) {
+    while (!Text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, Text.data(), Text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Fail(std::string("cannot write standard output: ") + std::strerror(errno));
+        Text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return 0;
 }
 
 int Evaluate(const EvalOptions& options) {
@@ -39,7 +56,9 @@ int Evaluate(const EvalOptions& options) {
         if (!error.empty()) return Fail(error);
         const double value = EvaluateProgram(view, program, error);
         if (!error.empty()) return Fail(error);
-        std::printf("%.17g\n", value);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.17g\n", value);
+        return Print(text);
     } catch (const FloatingPointFault& fault) {
         return Fail(fault.what());
     }
@@ -49,7 +68,8 @@ int Evaluate(const EvalOptions& options) {
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
-        const std::string error = ReadScene(options.ScenePath, scene);
+        const std::string error = options.ScenePath == "-" ? ReadSceneFrom(STDIN_FILENO, "standard input", scene)
+                                                           : ReadScene(options.ScenePath, scene);
         if (!error.empty()) return Fail(error);
     }
     for (const auto& [field, text] : options.Texts) scene.Texts.*field->Text = text;
@@ -73,8 +93,7 @@ int Render(const RenderOptions& options) {
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(view, panel);
-    if (options.Json) std::cout << RunReportText(view, outcome, panel.EditY2) << '\n';
-    int status = 0;
+    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2) + '\n') : 0;
     if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
     if (!options.OutputPath.empty()) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
@@ -88,19 +107,17 @@ int Render(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace velmora;
-    std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto commandLine = ParseCommandLine(args, error);
     if (!commandLine) {
-        std::cerr << "velmora-render: " << error << "\n\n" << kUsage;
+        std::fprintf(stderr, "velmora-render: %s\n\n%s", error.c_str(), kUsage);
         return 2;
     }
     switch (commandLine->mode) {
-        case CommandLine::Mode::Help: std::cout << kUsage; return 0;
+        case CommandLine::Mode::Help: return Print(kUsage);
         case CommandLine::Mode::Version:
-            std::cout << "velmora-render " << kVersion << '\n' << kLicenceNotice;
-            return 0;
+            return Print("velmora-render " + std::string(kVersion) + '\n' + std::string(kLicenceNotice));
         case CommandLine::Mode::Eval: return Evaluate(commandLine->eval);
         case CommandLine::Mode::Render: break;
     }

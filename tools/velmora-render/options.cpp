@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/shown_text.h"
+
 namespace velmora {
 
 const char* const kUsage =
@@ -28,14 +31,17 @@ const char* const kUsage =
     "  --disp                colour dispersion on\n"
     "\n"
     "Other options:\n"
-    "  --scene FILE          start from the texts of a scene file; options override them\n"
+    "  --scene FILE          start from the texts of a scene file (- reads standard input);\n"
+    "                        options override them; at most 1 MiB is read\n"
     "  --save-scene FILE     save the texts as a scene file (without y2); nothing is\n"
     "                        drawn unless -o, --json or --turntable asks for it\n"
     "  --size WxH            a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
     "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP)\n"
     "  --json                print the run's counts and view state as one JSON object\n"
     "  --turntable N         draw N pictures (2 to 720), alfa stepped by 360/N degrees, into\n"
-    "                        one lossless animated WebP (100 ms a frame, looping forever)\n"
+    "                        one lossless animated WebP (100 ms a frame, looping forever);\n"
+    "                        it may need at most 2 GiB of memory, counted as W x H x (36 + 7 N)\n"
+    "                        bytes: e.g. 720 frames of 500x500, 142 of 1920x1080, 13 of 4096x4096\n"
     "  --eval FORMULA        evaluate one formula at r and s (--r T, --s T; default 0)\n"
     "                        and print its value\n"
     "  --help                print this help and end\n"
@@ -62,12 +68,12 @@ bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
     const auto width = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
     const auto height = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
     if (!width || !height) {
-        error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not \"" + text + "\"";
+        error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not " + QuotedText(text);
         return false;
     }
     const auto inRange = [](int side) { return side >= kMinPictureSize && side <= kMaxPictureSize; };
     if (!inRange(*width) || !inRange(*height)) {
-        error = "--size " + text + ": width and height must each be from " + std::to_string(kMinPictureSize) +
+        error = "--size " + ShownText(text) + ": width and height must each be from " + std::to_string(kMinPictureSize) +
                 " to " + std::to_string(kMaxPictureSize);
         return false;
     }
@@ -80,7 +86,7 @@ bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) 
     const auto frames = WholeNumber(text);
     if (!frames || *frames < kMinTurntableFrames || *frames > kMaxTurntableFrames) {
         error = "--turntable takes a whole number of frames from " + std::to_string(kMinTurntableFrames) + " to " +
-                std::to_string(kMaxTurntableFrames) + ", not \"" + text + "\"";
+                std::to_string(kMaxTurntableFrames) + ", not " + QuotedText(text);
         return false;
     }
     o.Frames = *frames;
@@ -150,7 +156,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             evalOption = true;
             if (name == "--eval") cl.mode = CommandLine::Mode::Eval;
         } else {
-            error = "unknown option: " + name;
+            error = "unknown option: " + ShownText(name);
             return std::nullopt;
         }
         // The value is taken as it stands, so texts such as "-30" are values.
@@ -201,6 +207,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             error = "--json does not go with --turntable";
             return std::nullopt;
         }
+        // Refused before anything is drawn, not an hour later.
+        error = TurntableLimitError(render.Width, render.Height, render.Frames);
+        if (!error.empty()) return std::nullopt;
     }
     return cl;
 }

@@ -1,6 +1,11 @@
 #include "ControlPanel/desktop/file_actions.h"
 
+#include <mutex>
+#include <thread>
+
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
@@ -9,10 +14,10 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/scene_file.h"
 
 namespace velmora {
@@ -25,9 +30,22 @@ std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdStr
 
 }  // namespace
 
+struct TFileActions::Link {
+    std::mutex mutex;
+    TFileActions* target;  // null once the file actions are gone
+};
+
+struct TFileActions::SceneRead {
+    unsigned serial = 0;
+    Scene scene;
+    std::string error;
+};
+
 TFileActions::TFileActions(TControl_Panel& Panel, TView_Window& View)
     : panel_(Panel), view_(View), viewMenu_(new QMenu(&View)),
-      pictureFolder_(QDir::currentPath()), sceneFolder_(QDir::currentPath()) {
+      pictureFolder_(QDir::currentPath()), sceneFolder_(QDir::currentPath()),
+      link_(std::make_shared<Link>()) {
+    link_->target = this;
     viewMenu_->setObjectName("ViewMenu");
     viewMenu_->addAction(Add(&view_, "Save Picture\u2026", QKeySequence::Save));
     connect(viewMenu_->actions().back(), &QAction::triggered, this, [this] { AskSavePicture(); });
@@ -48,6 +66,12 @@ TFileActions::TFileActions(TControl_Panel& Panel, TView_Window& View)
             [this] { AskOpenScene(); });
     connect(Add(&panel_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
             &QAction::triggered, this, [this] { AskSaveScene(); });
+}
+
+TFileActions::~TFileActions() {
+    // A read still running finds no one to hand its scene to.
+    std::lock_guard lock(link_->mutex);
+    link_->target = nullptr;
 }
 
 QAction* TFileActions::Add(QWidget* Window, const QString& Text, const QKeySequence& Keys) {
@@ -71,15 +95,18 @@ void TFileActions::AskSavePicture() {
 }
 
 bool TFileActions::SavePicture(const QString& Path) {
-    // QSaveFile writes a temporary beside Path and renames it over Path only
-    // when everything has been written.
-    QSaveFile file(Path);
-    if (!file.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&file, "PNG") ||
-        !file.commit()) {
-        Fail(QString("Cannot save the picture to %1: %2").arg(Path, file.errorString()));
+    // Encoded in memory, then written through the one writer that keeps
+    // what the user had.
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&buffer, "PNG")) {
+        Fail(QString("cannot write %1: the picture cannot be encoded as PNG").arg(Path));
         return false;
     }
-    return true;
+    const std::string error = WriteFileWhole(Local(Path), std::string_view(png.constData(), png.size()));
+    if (error.empty()) return true;
+    Fail(QString::fromStdString(error));
+    return false;
 }
 
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
@@ -91,19 +118,33 @@ void TFileActions::AskOpenScene() {
     OpenScene(path);
 }
 
-bool TFileActions::OpenScene(const QString& Path) {
-    Scene scene;
-    const std::string error = ReadScene(Local(Path), scene);
-    if (!error.empty()) {
-        Fail(QString::fromStdString(error));
-        return false;
+void TFileActions::OpenScene(const QString& Path) {
+    opening_ = true;
+    // Detached: a read that never ends (a hung network mount) must not
+    // hold up the program's end.
+    std::thread([link = link_, path = Local(Path), serial = ++openSerial_] {
+        auto read = std::make_shared<SceneRead>();
+        read->serial = serial;
+        read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        std::lock_guard lock(link->mutex);
+        if (link->target != nullptr)
+            QMetaObject::invokeMethod(
+                link->target, [target = link->target, read] { target->TakeScene(*read); }, Qt::QueuedConnection);
+    }).detach();
+}
+
+void TFileActions::TakeScene(const SceneRead& Read) {
+    if (Read.serial != openSerial_) return;  // a later open counts instead
+    if (!Read.error.empty()) {
+        Fail(QString::fromStdString(Read.error));
+    } else {
+        title_ = Read.scene.Title;
+        notes_ = Read.scene.Notes;
+        panel_.SetTexts(Read.scene.Texts);
+        panel_.SetY2(nullptr);
+        panel_.Plocha(nullptr);
     }
-    title_ = scene.Title;
-    notes_ = scene.Notes;
-    panel_.SetTexts(scene.Texts);
-    panel_.SetY2(nullptr);
-    panel_.Plocha(nullptr);
-    return true;
+    opening_ = false;
 }
 
 void TFileActions::AskSaveScene() {

@@ -6,9 +6,12 @@
 // - the panel's context menu: "Open Scene…" (Ctrl+O) fills the fields from a
 //   scene file, computes Y2 and runs Start; "Save Scene…" (Ctrl+Shift+S)
 //   writes the panel's texts as a scene.
-// Files are written whole or not at all; a failure shows a box that names
-// the file and the reason.
+// Files are written whole or not at all, through the core's one writer; a
+// failure shows a box that names the file and the reason. Scene files are
+// read on a thread of their own, never on the GUI thread: a slow disk, a
+// network mount or a FIFO never freezes the windows.
 
+#include <memory>
 #include <string>
 
 #include <QObject>
@@ -26,10 +29,15 @@ class TView_Window;
 class TFileActions : public QObject {
 public:
     TFileActions(TControl_Panel& Panel, TView_Window& View);
+    ~TFileActions() override;
 
-    // Reads the scene at Path into the panel, then Y2 and Start; on an error
-    // a box, and the panel as it was. True when the scene was opened.
-    bool OpenScene(const QString& Path);
+    // Starts reading the scene at Path (regular files only) and returns at
+    // once. When the read ends, back on the GUI thread: the panel's texts
+    // from the scene, then Y2 and Start; or a box naming the file and the
+    // problem, and nothing changed. Only the latest of several opens counts.
+    void OpenScene(const QString& Path);
+    // True while an open has not ended.
+    bool Opening() const { return opening_; }
     // Writes the panel's texts as a scene to Path; a box on failure.
     bool SaveScene(const QString& Path);
     // Writes the picture shown as PNG to Path; a box on failure.
@@ -49,12 +57,20 @@ private:
     void AskOpenScene();
     void AskSaveScene();
     void Fail(const QString& Text);
+    struct SceneRead;
+    void TakeScene(const SceneRead& Read);
 
     TControl_Panel& panel_;
     TView_Window& view_;
     QMenu* viewMenu_;
     QString pictureFolder_, sceneFolder_;
     std::string title_, notes_;  // of the scene last opened, kept when saving
+    // What a reading thread reaches this object through; cut when it goes.
+    struct Link;
+    std::shared_ptr<Link> link_;
+    unsigned openSerial_ = 0;  // of the latest open
+    bool opening_ = false;
+
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 // Program entry: the control panel and the 3-D view window, until the view
 // window is closed or Exit is pressed. `velmora FILE` opens a scene file at
-// start-up.
+// start-up, read off the GUI thread as Open Scene reads it.
 
 #include <cstdio>
 #include <string>
@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/run/shown_text.h"
 #include "velmora_version.h"
 
 namespace {
@@ -54,9 +55,9 @@ int main(int argc, char** argv) {
             return 0;
         }
         if ((arg.starts_with("-") && arg != "-") || !scene.empty()) {
-            std::fprintf(stderr, "velmora: %s: %.*s\n\n%s",
+            std::fprintf(stderr, "velmora: %s: %s\n\n%s",
                          scene.empty() ? "unknown option" : "only one scene file can be opened",
-                         static_cast<int>(arg.size()), arg.data(), kUsage);
+                         velmora::ShownText(arg).c_str(), kUsage);
             return 2;
         }
         scene = arg;

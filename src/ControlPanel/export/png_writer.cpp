@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/file_writer.h"
 
 namespace velmora {
 

@@ -15,8 +15,20 @@ std::string TurntableAngleText(double Angle) {
     return std::string(text, end);
 }
 
+std::string TurntableLimitError(int Width, int Height, int Frames) {
+    const std::uint64_t need = TurntableMemory(Width, Height, Frames);
+    if (need <= kTurntableMemoryLimit) return "";
+    const std::uint64_t mib = (need + (1 << 20) - 1) >> 20;
+    return "a turntable of " + std::to_string(Frames) + " frames of " + std::to_string(Width) + "x" +
+           std::to_string(Height) + " would need " + std::to_string(mib) + " MiB, over its limit of " +
+           std::to_string(kTurntableMemoryLimit >> 20) + " MiB (W x H x (" +
+           std::to_string(kTurntableBytesPerPicturePixel) + " + " + std::to_string(kTurntableBytesPerFramePixel) +
+           " N) bytes)";
+}
+
 std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
                             RunControl* Control) {
+    if (std::string error = TurntableLimitError(Width, Height, Frames); !error.empty()) return error;
     double alfa = 0.0;
     try {
         alfa = TextToNumber(Panel.EditAlfa);

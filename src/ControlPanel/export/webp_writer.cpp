@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/file_writer.h"
 
 namespace velmora {
 

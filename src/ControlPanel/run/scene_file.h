@@ -20,8 +20,6 @@
 // so the reader of a scene computes it (ShownY2) for the size in use.
 
 #include <cstddef>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,19 +38,44 @@ inline constexpr int kSceneVersion = 1;
 // Larger files are refused before they are read: a scene is a few hundred bytes.
 inline constexpr std::size_t kSceneSizeLimit = 1024 * 1024;
 
+// Nesting deeper than this is refused: a scene nests nothing, and a reader
+// that stops here never walks an unbounded depth.
+inline constexpr int kSceneDepthLimit = 64;
+
 // Parses Text as the contents of the scene file Name (used in messages only).
 // Keys left out keep the panel's defaults (PanelTexts()); EditY2 is the
 // default too, for the caller to replace. Returns "" on success. Otherwise
-// returns the error, which names Name and the problem (bad JSON with its line
-// and column, a top level that is not an object, a missing or wrong "format"
-// or "version", a repeated or unknown key, a value of the wrong type), and
-// leaves Out as it was.
+// returns the error, which names Name and the problem, and leaves Out as it
+// was. In the order checked: bad JSON (with its line and column), a number
+// beyond the range of a double or arrays and objects nested deeper than
+// kSceneDepthLimit (both naming the top-level key they are under, and where),
+// a top level that is not an object, a repeated key, a missing or wrong
+// "format" or "version", then in the file's order an unknown key or a value
+// of the wrong type. Every value a message quotes is cut to kShownChars
+// characters (shown_text.h). Never throws for any Text.
 std::string ParseScene(std::string_view Text, const std::string& Name, Scene& Out);
 
+// Which files ReadScene reads.
+enum class SceneSource {
+    // Whatever can be read: a regular file, a pipe (`--scene <(generate)`),
+    // /dev/stdin. A FIFO without a writer waits for one, as any command-line
+    // reader does.
+    Readable,
+    // Regular files only: Path is opened without blocking and its type
+    // checked on the open descriptor, so a FIFO or a device is refused at
+    // once ("not a regular file") instead of blocking the caller for ever.
+    RegularFile,
+};
+
 // Reads and parses the scene file at Path, as ParseScene. A file that cannot
-// be read (with the system's reason) or is larger than kSceneSizeLimit is an
-// error too; Out is then left as it was.
-std::string ReadScene(const std::string& Path, Scene& Out);
+// be read (with the system's reason), that Source does not take, or that is
+// larger than kSceneSizeLimit (read up to kSceneSizeLimit + 1 bytes, never
+// more) is an error too; Out is then left as it was.
+std::string ReadScene(const std::string& Path, Scene& Out, SceneSource Source = SceneSource::Readable);
+
+// ReadScene on a descriptor already open (standard input for `--scene -`),
+// named Name in messages. Reads to its end or to the limit; does not close it.
+std::string ReadSceneFrom(int Descriptor, const std::string& Name, Scene& Out);
 
 // The text of the scene: 2-space indentation, keys in the order format,
 // version, title, notes, the fields in kPanelFields order without "y2", then
@@ -62,17 +85,10 @@ std::string ReadScene(const std::string& Path, Scene& Out);
 // and Text is left as it was.
 bool SceneText(const Scene& In, std::string& Text, std::string& BadKey);
 
-// Writes the scene to Path whole or not at all (see WriteFileWhole). Returns
-// "" on success, else the error naming Path and the reason: a text that is not
-// valid UTF-8 (naming its key; nothing is written), or the system's reason.
+// Writes the scene to Path whole or not at all (WriteFileWhole, file_writer.h).
+// Returns "" on success, else the error naming Path and the reason: a text
+// that is not valid UTF-8 (naming its key; nothing is written), or the
+// writer's.
 std::string WriteScene(const std::string& Path, const Scene& In);
-
-// Writes the file at Path whole or not at all: Write fills a new temporary
-// file in Path's folder, which is then flushed to disk and renamed over Path.
-// Returns "" on success. On any failure (the temporary cannot be created,
-// Write returns false, flushing, closing or renaming fails) the temporary is
-// removed, Path is left as it was, and the error is "cannot write Path:
-// reason" (the system's reason, when there is one).
-std::string WriteFileWhole(const std::string& Path, const std::function<bool(std::FILE*)>& Write);
 
 }  // namespace velmora
