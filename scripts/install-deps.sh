@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev libmuparser-dev time
   xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
+  g++-aarch64-linux-gnu qemu-user googletest
   help2man desktop-file-utils man-db dpkg-dev
   lintian appstream bash-completion
 )

@@ -6,8 +6,11 @@
 #      the pinned pictures are shown to come out the same either way;
 #   3. the same tests as 1 built with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, any report failing its test;
-#   4. the fuzz targets (clang, libFuzzer), each replaying its committed corpus
+#   4. the core tests cross-built for AArch64 and run under qemu (label
+#      `core`: no wall-clock limits, no programs that need libpng or Qt);
+#   5. the fuzz targets (clang, libFuzzer), each replaying its committed corpus
 #      once (the long fuzzing runs are done by hand, see fuzz/README.md).
+# The expensive checks (label `expensive`) run in the default build only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +32,10 @@ done
 cmake --preset sanitize
 cmake --build --preset sanitize
 ctest --preset sanitize
+
+cmake --preset aarch64
+cmake --build --preset aarch64
+ctest --preset aarch64
 
 cmake --preset fuzz
 cmake --build --preset fuzz

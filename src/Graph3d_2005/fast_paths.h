@@ -29,6 +29,10 @@ inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 // Patches with distinct depths sorted by the bits of their depths.
 inline constexpr bool kRadixSort = VELMORA_FAST_PATHS != 0;
 
+// The extended-precision steps in the x87's own long double instead of
+// SoftExtended's integer arithmetic (numbers/extended.h); x86-64 only.
+inline constexpr bool kX87Extended = VELMORA_FAST_PATHS != 0 && VELMORA_X87_LONG_DOUBLE != 0;
+
 // Rows without dispersion painted two pixels per step from lists of offsets.
 inline constexpr bool kPairPainter = VELMORA_SIMD != 0;
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Graph3d_2005/numbers/fixed_text.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/real48.h"
 #include "Graph3d_2005/numbers/rounding.h"
@@ -122,9 +123,12 @@ TEST(CheckedOperations, RaiseTheirFaults) {
     EXPECT_EQ(FaultText([] { CheckedDiv(0.0, 0.0); }), "Invalid floating point operation");
     EXPECT_EQ(FaultText([] { CheckedDiv(1e300, 1e-300); }), "Floating point overflow");
     EXPECT_EQ(FaultText([] { CheckedSqrt(-1e-300); }), "Invalid floating point operation");
-    EXPECT_EQ(FaultText([] { CheckedStore(1e300L * 1e300L); }), "Floating point overflow");
+    const Extended big = Extended::FromDouble(1e300);
+    EXPECT_EQ(FaultText([&] { CheckedStore(big * big); }), "Floating point overflow");
     EXPECT_EQ(CheckedDiv(1.0, 4.0), 0.25);
-    EXPECT_EQ(CheckedStore(1e300L * 1e300L / 1e299L), 1e301);  // extended intermediates may exceed
+    // Extended intermediates may leave the double range.
+    const Extended power = Extended::FromDouble(0x1p1000);
+    EXPECT_EQ(CheckedStore(power * power * Extended::FromDouble(0x1p-990)), 0x1p1010);
 }
 
 TEST(FormatFixed2, TwoDecimalsHalfAwayFromZero) {

@@ -21,6 +21,7 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
+#include "Graph3d_2005/platform.h"
 #include "options.h"
 #include "velmora_version.h"
 
@@ -107,6 +108,12 @@ int Render(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     using namespace velmora;
+    if (const std::string_view wrong = CheckFloatingPointEnvironment(); !wrong.empty()) {
+        std::fprintf(stderr, "velmora-render: %.*s\n", static_cast<int>(wrong.size()), wrong.data());
+        return 1;
+    }
+    if (const std::string_view warning = CheckX87Precision(); !warning.empty())
+        std::fprintf(stderr, "velmora-render: warning: %.*s\n", static_cast<int>(warning.size()), warning.data());
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto commandLine = ParseCommandLine(args, error);

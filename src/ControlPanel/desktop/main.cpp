@@ -13,6 +13,7 @@
 
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/platform.h"
 #include "velmora_version.h"
 
 namespace {
@@ -36,7 +37,8 @@ const char* const kUsage =
     "or to undo a drag; the right button's menu saves or copies the picture.\n"
     "In the panel, the right button's menu opens and saves scene files.\n"
     "\n"
-    "Exit status: 0 when the program ends, 2 for wrong usage.\n";
+    "Exit status: 0 when the program ends, 1 when this machine's floating-point\n"
+    "settings cannot give exact pictures (text on stderr), 2 for wrong usage.\n";
 
 }  // namespace
 
@@ -68,6 +70,13 @@ int main(int argc, char** argv) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
+    // After Qt's start-up, which loads the libraries that could change it.
+    if (const std::string_view wrong = velmora::CheckFloatingPointEnvironment(); !wrong.empty()) {
+        std::fprintf(stderr, "velmora: %.*s\n", static_cast<int>(wrong.size()), wrong.data());
+        return 1;
+    }
+    if (const std::string_view warning = velmora::CheckX87Precision(); !warning.empty())
+        std::fprintf(stderr, "velmora: warning: %.*s\n", static_cast<int>(warning.size()), warning.data());
     // The view window decides when the program ends, not the last window
     // that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,8 +1,7 @@
-#include <cmath>
-
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/geometry/vector_ops.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/raster/rough_triangle.h"
 #include "Graph3d_2005/stop_check.h"
 #include "Graph3d_2005/view/colour.h"
@@ -14,11 +13,10 @@ namespace {
 constexpr Colour kFront = {143, 235, 255};
 constexpr Colour kBack = {255, 188, 112};
 
-// |l| times a base channel, in extended precision, truncated. |l| <= 1 keeps
-// it within a byte.
-std::uint8_t Shade(double l, std::uint8_t base) {
-    const long double scaled = std::fabs(static_cast<long double>(l)) * base;
-    return static_cast<std::uint8_t>(static_cast<int>(scaled));
+// |l| (given in extended precision) times a base channel, in extended
+// precision, truncated. |l| <= 1 keeps it within a byte.
+std::uint8_t Shade(Extended magnitude, std::uint8_t base) {
+    return static_cast<std::uint8_t>((magnitude * Extended::FromInt(base)).Truncate());
 }
 
 // The colour of the side of the patch that faces the eye, shaded by the
@@ -29,9 +27,14 @@ void ShadePatch(TDraw3D& View, const TPatch& P) {
     const Colour base = front ? kFront : kBack;
     const double l = cosines.Light;
     const bool lit = front ? l > 0 : l < 0;
-    View.ColorR = lit ? Shade(l, base.Red) : 0;
-    View.ColorG = lit ? Shade(l, base.Green) : 0;
-    View.ColorB = lit ? Shade(l, base.Blue) : 0;
+    if (!lit) {
+        View.ColorR = View.ColorG = View.ColorB = 0;
+        return;
+    }
+    const Extended magnitude = Abs(Extended::FromDouble(l));
+    View.ColorR = Shade(magnitude, base.Red);
+    View.ColorG = Shade(magnitude, base.Green);
+    View.ColorB = Shade(magnitude, base.Blue);
 }
 
 }  // namespace

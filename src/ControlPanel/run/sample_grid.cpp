@@ -2,7 +2,7 @@
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/messages.h"
-#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
@@ -22,9 +22,9 @@ bool EvaluateCorner(const TDraw3D& View, RunLocals& Run, TVector& P) {
 // Squared distance from the eye, summed in extended precision; beyond the
 // double range it overflows.
 double DepthOf(const TVector& Eye, const TVector& P) {
-    const long double dx = static_cast<long double>(Eye.x) - P.x;
-    const long double dy = static_cast<long double>(Eye.y) - P.y;
-    const long double dz = static_cast<long double>(Eye.z) - P.z;
+    const Extended dx = Extended::FromDouble(Eye.x) - Extended::FromDouble(P.x);
+    const Extended dy = Extended::FromDouble(Eye.y) - Extended::FromDouble(P.y);
+    const Extended dz = Extended::FromDouble(Eye.z) - Extended::FromDouble(P.z);
     return CheckedStore(dx * dx + dy * dy + dz * dz);
 }
 

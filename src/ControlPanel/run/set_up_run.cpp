@@ -2,18 +2,17 @@
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/geometry/camera.h"
 #include "Graph3d_2005/geometry/projection.h"
-#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/extended.h"
 
 namespace velmora {
 
 namespace {
 
-// The grid factors, 1/80 and 1/20, as the nearest extended-precision values.
-constexpr long double kRFactor = 0.0125L;
-constexpr long double kSFactor = 0.05L;
-
-double GridStep(double lower, double upper, long double factor) {
-    return CheckedStore((static_cast<long double>(upper) - lower) * factor);
+// (upper - lower) * factor in extended precision; factor is one of the
+// grid factors, 1/80 and 1/20 (extended.h).
+double GridStep(double lower, double upper, const ExtendedBits& factor) {
+    return CheckedStore((Extended::FromDouble(upper) - Extended::FromDouble(lower)) *
+                        Extended::FromBits(factor));
 }
 
 }  // namespace
@@ -23,8 +22,8 @@ void SetUpRun(TDraw3D& View, RunLocals& Run) {
     SetWindow(View, View.X1, View.X2, View.Y1, View.Y2);
     SetCamera(View, View.Eye, Run.Alfa, Run.Beta, View.Dist);
     SetLightDir(View, View.LightDir, View.AlfaLight, View.BetaLight);
-    View.RStep = GridStep(View.R1, View.R2, kRFactor);
-    View.SStep = GridStep(View.S1, View.S2, kSFactor);
+    View.RStep = GridStep(View.R1, View.R2, kGridRFactorBits);
+    View.SStep = GridStep(View.S1, View.S2, kGridSFactorBits);
 }
 
 bool CompileFormulas(TDraw3D& View, RunLocals& Run) {

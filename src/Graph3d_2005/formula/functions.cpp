@@ -6,6 +6,7 @@
 #include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/formula/postfix.h"
+#include "Graph3d_2005/numbers/extended.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/rounding.h"
 #include "Graph3d_2005/stop_check.h"
@@ -15,7 +16,6 @@ namespace velmora {
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr long double kHalfPiExtended = 1.5707963267948966192L;
 
 // Factorials above 12 continue in doubles; 171! is beyond the double range.
 constexpr std::int32_t kLargestFactorial = 170;
@@ -50,7 +50,8 @@ double ArcCosOf(double x, std::string& ErrorText) {
     if (std::fabs(x) > 1) return Refuse(ErrorText, msg::kBadArccos);
     if (x == 1) return 0.0;
     if (x == -1) return kPi;
-    return static_cast<double>(kHalfPiExtended - std::atan(x / std::sqrt(1 - x * x)));
+    const double angle = std::atan(x / std::sqrt(1 - x * x));
+    return (Extended::FromBits(kHalfPiBits) - Extended::FromDouble(angle)).ToDouble();
 }
 
 double FactorialOf(double x, std::string& ErrorText) {

@@ -33,10 +33,6 @@ inline double Checked(double v) {
     RaiseFault(std::isnan(v) ? FaultKind::InvalidOperation : FaultKind::Overflow);
 }
 
-// The same check for a value computed in extended precision; the result is
-// rounded to a double first, so a value beyond the double range overflows.
-inline double CheckedStore(long double v) { return Checked(static_cast<double>(v)); }
-
 // a / b with the faults of the processor's division: x / 0 raises
 // DivisionByZero, 0 / 0 InvalidOperation, an overflowing quotient Overflow.
 inline double CheckedDiv(double a, double b) {
