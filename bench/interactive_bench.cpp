@@ -1,5 +1,6 @@
 // One step of exploring in the view window, against the bare run on the same
-// panel: new texts, the run without staged repaints on the worker's thread,
+// panel (the CPU column counts every thread of the process, so it shows the
+// step's whole work even on a busy machine, where wall-clock times drift): new texts, the run without staged repaints on the worker's thread,
 // and one repaint of the view (offscreen platform). And how long a stop takes
 // to end a run busy inside a long whole power.
 
@@ -15,6 +16,9 @@
 #include <QWindow>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/picture_image.h"
+#include "ControlPanel/desktop/run_session.h"
+#include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
 #include "ratio_reporter.h"
@@ -51,25 +55,23 @@ void BM_BareRun(benchmark::State& state) {
         if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
     }
 }
-BENCHMARK(BM_BareRun)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareRun)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // A step of exploring: a new horizontal angle written into the panel, the
-// run on the worker, its one repaint of the view window, on screen.
+// run on the worker, its one frame shown in the view window, on screen.
 void BM_InteractiveStep(benchmark::State& state) {
     TControl_Panel panel;
-    const PanelTexts texts = Panel(static_cast<int>(state.range(0)));
-    for (const PanelField& field : kPanelFields) panel.SetFieldText(field.Control, texts.*field.Text);
-    if (texts.CheckDisp) panel.findChild<QWidget*>("CheckDisp")->setProperty("checked", true);
+    panel.SetTexts(Panel(static_cast<int>(state.range(0))));
     panel.show();
     ShowExposed(*panel.Draw3D());
     int step = 0;
     for (auto _ : state) {
-        panel.SetFieldText("EditAlfa", step++ % 2 == 0 ? "30.5" : "30");
-        panel.Driver().Explore();
-        while (panel.Driver().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        panel.SetText(&PanelTexts::EditAlfa, step++ % 2 == 0 ? "30.5" : "30");
+        panel.Session().Explore();
+        while (panel.Session().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
-BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same step's work on one thread, without the worker: the run, the copy
 // of its picture and one repaint. What the step through the worker adds to
@@ -77,34 +79,51 @@ BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark:
 // the worker's processor core to the GUI thread's.
 void BM_StepOnOneThread(benchmark::State& state) {
     TView_Window window;
-    window.SetCanvasSize(500, 500);
+    window.ResizePictureArea({500, 500});
     ShowExposed(window);
-    window.Worker().Quit();  // the window's view state is this thread's now
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
     PanelTexts texts = Panel(static_cast<int>(state.range(0)));
     RunControl control;
+    QImage image;
     int step = 0;
     for (auto _ : state) {
         texts.EditAlfa = step++ % 2 == 0 ? "30.5" : "30";
-        const RunOutcome outcome = RenderingRun(window.View(), texts, &control);
+        const RunOutcome outcome = RenderingRun(view, texts, &control);
         if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
-        window.Image()->SetPicture(window.View().Picture);
-        window.Image()->repaint();
+        CopyToImage(view.Picture, image);
+        window.Image()->ShowImage(image);
     }
 }
-BENCHMARK(BM_StepOnOneThread)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StepOnOneThread)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // What a step adds to the run: the copy of the picture and one repaint.
 void BM_ShowPicture(benchmark::State& state) {
     TView_Window window;
-    window.SetCanvasSize(500, 500);
+    window.ResizePictureArea({500, 500});
     ShowExposed(window);
-    const TPicture picture = window.View().Picture;
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    QImage image;
     for (auto _ : state) {
-        window.Image()->SetPicture(picture);
-        window.Image()->repaint();
+        CopyToImage(view.Picture, image);
+        window.Image()->ShowImage(image);
     }
 }
-BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The repaint alone, of a picture already copied.
+void BM_RepaintOnly(benchmark::State& state) {
+    TView_Window window;
+    window.ResizePictureArea({500, 500});
+    ShowExposed(window);
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    QImage image;
+    CopyToImage(view.Picture, image);
+    for (auto _ : state) window.Image()->ShowImage(image);
+}
+BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // From setting the stop flag to the run's return, while the run is inside a
 // whole power of two billion steps.
@@ -144,10 +163,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     velmora::bench::RatioReporter reporter(
-        {{"step / bare run, defaults", "BM_InteractiveStep/panel:0/real_time", "BM_BareRun/panel:0/real_time", "<= 1.15"},
-         {"step / bare run, heavy", "BM_InteractiveStep/panel:1/real_time", "BM_BareRun/panel:1/real_time", "<= 1.15"},
-         {"one thread / bare run, defaults", "BM_StepOnOneThread/panel:0/real_time", "BM_BareRun/panel:0/real_time", ""},
-         {"one thread / bare run, heavy", "BM_StepOnOneThread/panel:1/real_time", "BM_BareRun/panel:1/real_time", ""}},
+        {{"step / bare run, defaults", "BM_InteractiveStep/panel:0/process_time/real_time", "BM_BareRun/panel:0/process_time/real_time", "<= 1.15"},
+         {"step / bare run, heavy", "BM_InteractiveStep/panel:1/process_time/real_time", "BM_BareRun/panel:1/process_time/real_time", "<= 1.15"},
+         {"one thread / bare run, defaults", "BM_StepOnOneThread/panel:0/process_time/real_time", "BM_BareRun/panel:0/process_time/real_time", ""},
+         {"one thread / bare run, heavy", "BM_StepOnOneThread/panel:1/process_time/real_time", "BM_BareRun/panel:1/process_time/real_time", ""}},
         true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libpng-dev libwebp-dev nlohmann-json3-dev
   libbenchmark-dev libmuparser-dev time
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core python3
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user googletest
   help2man desktop-file-utils man-db dpkg-dev

@@ -13,19 +13,25 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "desktop_test_support.h"
+#include "ControlPanel/desktop/readable_text.h"
+#include "ControlPanel/desktop/view_window.h"
+#include "support/desktop.h"
+#include "velmora_version.h"
 
 using namespace velmora;
 using velmora::test::Background;
 using velmora::test::CountMatchingPixels;
 using velmora::test::CountPixelsOtherThan;
 using velmora::test::Find;
+using velmora::test::ViewState;
 
 namespace {
 
@@ -233,6 +239,19 @@ private slots:
         }
     }
 
+    // Each field of the table is its own edit box, by the member that keys it.
+    void fieldsByTheirMembers() {
+        for (std::size_t k = 0; k < kPanelFields.size(); ++k)
+            Panel_->SetText(kPanelFields[k].Text, "text " + std::to_string(k));
+        const PanelTexts texts = Panel_->Texts();
+        for (std::size_t k = 0; k < kPanelFields.size(); ++k) {
+            const std::string expected = "text " + std::to_string(k);
+            QCOMPARE(Edit(std::string(kPanelFields[k].Control).c_str())->text().toStdString(), expected);
+            QCOMPARE(Panel_->Text(kPanelFields[k].Text), expected);
+            QCOMPARE(texts.*kPanelFields[k].Text, expected);
+        }
+    }
+
     void windowsAtStartUp() {
         QCOMPARE(Panel_->windowTitle(), QString("Lin. Perspective - Control Panel"));
         QCOMPARE(Panel_->frameGeometry().topLeft(), QPoint(40, 48));
@@ -242,23 +261,23 @@ private slots:
         QVERIFY(view->isVisible());
         QCOMPARE(view->windowTitle(), QString("Velmora"));
         QCOMPARE(view->frameGeometry().topLeft(), QPoint(400, 50));
-        QCOMPARE(view->size(), QSize(500, 500));
+        // The picture area is 500 x 500 below the menu bar; the window is as
+        // much taller as the bar is high.
+        QMenuBar* bar = view->menuBar();
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->height() > 0);
+        QWidget* image = view->Image();
+        QCOMPARE(image->objectName(), QString("Image"));
+        QCOMPARE(image->geometry(), QRect(0, bar->height(), 500, 500));
+        QCOMPARE(view->size(), QSize(500, 500 + bar->height()));
 
-        auto* panel = Find<QFrame>(view, "Panel");
-        QVERIFY(panel != nullptr);
-        QCOMPARE(panel->geometry(), QRect(0, 0, 500, 500));
-        QCOMPARE(panel->frameStyle(), QFrame::Panel | QFrame::Raised);
-        QCOMPARE(panel->lineWidth(), 1);
-        QWidget* image = Find(panel, "Image");
-        QVERIFY(image != nullptr);
-        QCOMPARE(image->geometry(), QRect(1, 1, 500, 500));
-
-        // A white picture until the first run, shown from the panel's (1, 1)
-        // on; its last row and column fall outside the window.
-        const TPicture& picture = view->View().Picture;
+        // A white picture until the first run, shown whole: every one of its
+        // 500 x 500 pixels, with no frame over any of them.
+        const TPicture picture = ViewState(*Panel_).Picture;
         QCOMPARE(QSize(picture.Width(), picture.Height()), QSize(500, 500));
         QCOMPARE(CountPixelsOtherThan(picture, Qt::white), 0);
-        QCOMPARE(CountMatchingPixels(view->grab().toImage(), picture, {1, 1}), 499 * 499);
+        QCOMPARE(image->visibleRegion().boundingRect(), QRect(0, 0, 500, 500));
+        QCOMPARE(CountMatchingPixels(view->grab().toImage(), picture, image->pos()), 500 * 500);
     }
 
     void focusOrder() {
@@ -306,8 +325,10 @@ private slots:
         QFETCH(QString, expectedY2);
         QFETCH(QString, errorText);
 
-        View()->resize(clientSize);
-        QTRY_COMPARE(View()->size(), clientSize);
+        // The picture area, with the menu bar above it.
+        QVERIFY(View()->menuBar()->height() > 0);
+        View()->ResizePictureArea(clientSize);
+        QTRY_COMPARE(View()->Image()->size(), clientSize);
         Edit("EditX1")->setText(x1);
         Edit("EditX2")->setText(x2);
         Edit("EditY1")->setText(y1);
@@ -345,18 +366,18 @@ private slots:
         // nor from the unrounded 3.333.
         // Exactly 3.33 narrowed to 40 significant bits (QCOMPARE on doubles
         // would forgive the narrowing).
-        QVERIFY(View()->View().Y2 == 0x1.aa3d70a3d8p+1);
-        QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 0);
+        QVERIFY(ViewState(*Panel_).Y2 == 0x1.aa3d70a3d8p+1);
+        QVERIFY(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()) > 0);
     }
 
     void startPaintsInStages() {
-        const TPicture& picture = View()->View().Picture;
         QTest::qWait(20);  // paints of the window still pending from its start
         PaintProbe probe(View()->Image());
         ModalBoxCatcher catcher;
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
         WaitForRun();
         QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+        const TPicture picture = ViewState(*Panel_).Picture;
 
         // Shown at once and in stages: the first repaint already shows part of
         // the surface, the last shows all of it.
@@ -367,15 +388,14 @@ private slots:
         QCOMPARE(probe.Painted.back(), painted);
         QVERIFY2(painted > 20000, qPrintable(QString::number(painted)));
 
-        // Pixel for pixel from the panel's (1, 1) on.
-        QCOMPARE(CountMatchingPixels(View()->grab().toImage(), picture, {1, 1}), 499 * 499);
+        // Pixel for pixel, every one of them.
+        QCOMPARE(CountMatchingPixels(View()->grab().toImage(), picture, View()->Image()->pos()), 500 * 500);
     }
 
     void badFormulaShowsErrorAndLeavesPictureCleared() {
-        const TPicture& picture = View()->View().Picture;
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
         WaitForRun();
-        QVERIFY(CountPixelsOtherThan(picture, Background()) > 0);
+        QVERIFY(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()) > 0);
 
         Edit("EditRovZ")->setText("2*sin(s");
         PaintProbe probe(View()->Image());
@@ -393,7 +413,7 @@ private slots:
         // The box stands over the cleared picture, already shown.
         QVERIFY(!paintedWhileBoxShown.empty());
         QCOMPARE(paintedWhileBoxShown.back(), 0);
-        QCOMPARE(CountPixelsOtherThan(picture, Background()), 0);
+        QCOMPARE(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()), 0);
     }
 
     void faultShowsErrorAndProgramGoesOn() {
@@ -414,7 +434,129 @@ private slots:
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
         WaitForRun();
         QCOMPARE(catcher.Boxes().size(), std::size_t(0));
-        QVERIFY(CountPixelsOtherThan(View()->View().Picture, Background()) > 20000);
+        QVERIFY(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()) > 20000);
+    }
+
+    // Enter, the keypad's Enter and F5 start a run as Start does; in X1, X2
+    // or Y1 SetY2 runs first, as a click on Start moves the focus.
+    void keysStartARun_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("y1");
+        QTest::addColumn<QString>("y2");  // X2 is 3.333 in every row
+        QTest::newRow("Enter in X2") << "EditX2" << int(Qt::Key_Return) << 0 << "-7" << "3.33";
+        QTest::newRow("keypad Enter in Y1") << "EditY1" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "0" << "10.33";
+        QTest::newRow("F5 in X1") << "EditX1" << int(Qt::Key_F5) << 0 << "0" << "10.33";
+        QTest::newRow("Enter in Alfa") << "EditAlfa" << int(Qt::Key_Return) << 0 << "0" << "7";
+        QTest::newRow("F5 in Rough") << "EditRough" << int(Qt::Key_F5) << 0 << "0" << "7";
+    }
+    void keysStartARun() {
+        QFETCH(QString, field);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, y1);
+        QFETCH(QString, y2);
+        QLineEdit* edit = Edit(field.toLatin1().constData());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        Edit("EditX2")->setText("3.333");
+        Edit("EditY1")->setText(y1);
+        ModalBoxCatcher catcher;
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Edit("EditY2")->text(), y2);
+        QVERIFY(Panel_->Session().Busy());
+        WaitForRun();
+        QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+        QVERIFY(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()) > 0);
+        QVERIFY(edit->hasFocus());  // the focus stays in the field
+    }
+
+    // Y2 written by SetY2 shows its beginning when it is too long for the box.
+    void yTwoShowsItsBeginning() {
+        QLineEdit* y2 = Edit("EditY2");
+        Edit("EditX2")->setText("123456789");
+        QLineEdit* x2 = Edit("EditX2");
+        x2->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(x2->hasFocus());
+        QTest::keyClick(x2, Qt::Key_Tab);
+        QCOMPARE(y2->text(), QString("123456789.00"));
+        QCOMPARE(y2->cursorPosition(), 0);
+    }
+
+    // The disabled Y2 reads at 4.5:1 or more on a light and on a dark
+    // palette: its text moves away from the background's own luminance.
+    void disabledTextReadsUnderLightAndDarkPalettes_data() {
+        QTest::addColumn<QColor>("base");
+        QTest::addColumn<QColor>("text");
+        QTest::newRow("light") << QColor(239, 239, 239) << QColor(190, 190, 190);
+        QTest::newRow("dark") << QColor(42, 42, 42) << QColor(80, 80, 80);
+        QTest::newRow("dark, text darker still") << QColor(60, 60, 70) << QColor(20, 20, 20);
+        QTest::newRow("mid grey") << QColor(128, 128, 128) << QColor(140, 140, 140);
+    }
+    void disabledTextReadsUnderLightAndDarkPalettes() {
+        QFETCH(QColor, base);
+        QFETCH(QColor, text);
+        const QPalette before = QApplication::palette();
+        QPalette palette = before;
+        palette.setColor(QPalette::Disabled, QPalette::Base, base);
+        palette.setColor(QPalette::Disabled, QPalette::Text, text);
+        QApplication::setPalette(palette);  // reaches the widgets through the event loop
+        QTRY_COMPARE(Edit("EditY2")->palette().color(QPalette::Disabled, QPalette::Base), base);
+        const QPalette shown = Edit("EditY2")->palette();
+        const double ratio = ContrastRatio(shown.color(QPalette::Disabled, QPalette::Text),
+                                           shown.color(QPalette::Disabled, QPalette::Base));
+        QApplication::setPalette(before);
+        QVERIFY2(ratio >= kReadableContrast, qPrintable(QString::number(ratio)));
+        // The ratio itself, on known pairs.
+        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
+        QVERIFY(ContrastRatio(QColor(191, 191, 191), QColor(239, 239, 239)) < 1.6);
+    }
+
+    // The line over the picture stays in sight whatever the window's size.
+    void theNoteStaysInSight_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::newRow("as made") << QSize(500, 500);
+        QTest::newRow("shrunk") << QSize(260, 140);
+        QTest::newRow("wide and low") << QSize(700, 60);
+        QTest::newRow("enlarged") << QSize(800, 700);
+    }
+    void theNoteStaysInSight() {
+        QFETCH(QSize, area);
+        View()->ResizePictureArea(area);
+        QTRY_COMPARE(View()->Image()->size(), area);
+        View()->Image()->SetNote("Sampling: 0 of 1680 patches \u00b7 Esc stops");
+        const QRect band = View()->Image()->NoteBand();
+        const QRect inWindow = band.translated(View()->Image()->pos());
+        QVERIFY(!band.isEmpty());
+        QVERIFY(View()->rect().contains(inWindow));
+        QCOMPARE(inWindow.bottom(), View()->rect().bottom());
+        // And it is painted there: the band darkens the white picture.
+        const QImage shot = View()->grab().toImage();
+        QVERIFY(qGray(shot.pixel(inWindow.left() + 2, inWindow.center().y())) < 128);
+    }
+
+    // Help: the keys, and the version and licence.
+    void aboutNamesTheVersionAndTheLicence() {
+        QMenu* help = View()->findChild<QMenu*>("HelpMenu");
+        QVERIFY(help != nullptr);
+        QStringList texts;
+        for (QAction* action : help->actions()) texts << action->text();
+        QCOMPARE(texts, (QStringList{"Mouse and Keys", "About Velmora"}));
+        QStringList shown;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown << box->text();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        for (QAction* action : help->actions()) action->trigger();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown[0].contains("Arrow keys"));
+        QVERIFY(shown[1].contains(QString("Velmora ") + QString::fromUtf8(kVersion.data(), kVersion.size())));
+        QVERIFY(shown[1].contains("MIT"));
     }
 
     // The last three run the application's event loop and end it, as the
@@ -427,10 +569,32 @@ private slots:
         QVERIFY(View()->isVisible());
     }
 
-    void closingViewWindowEndsProgram() {
-        const int exitCode = RunEventLoop([this] { View()->close(); }, 5000);
+    // Every way to end the program goes through one place, which stops a
+    // run in progress and joins the worker's thread before the loop ends.
+    void everyWayOutEndsTheProgramDuringARun_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("closing the view window") << "close";
+        QTest::newRow("File > Quit") << "quit";
+        QTest::newRow("Ctrl+Q in the panel") << "ctrl+q";
+        QTest::newRow("Exit") << "exit";
+    }
+    void everyWayOutEndsTheProgramDuringARun() {
+        QFETCH(QString, way);
+        Edit("EditRovX")->setText("1.0000001^2000000000");  // seconds per evaluation
+        Panel_->Session().Start();
+        const int exitCode = RunEventLoop(
+            [&] {
+                if (way == "close") View()->close();
+                if (way == "exit") QTest::mouseClick(Find(Panel_.get(), "Exit_Button"), Qt::LeftButton);
+                if (way == "ctrl+q") QTest::keyClick(Panel_.get(), Qt::Key_Q, Qt::ControlModifier);
+                if (way == "quit")
+                    for (QAction* action : View()->findChild<QMenu*>("FileMenu")->actions())
+                        if (action->text() == "Quit") action->trigger();
+            },
+            5000);
         QCOMPARE(exitCode, 0);
         QVERIFY(!View()->isVisible());
+        QVERIFY(!Panel_->Session().Worker().Busy());
     }
 
     void exitHidesViewAndEndsAtOnce() {
@@ -457,7 +621,7 @@ private:
     TView_Window* View() const { return Panel_->Draw3D(); }
     // Runs are on another thread: waits, with the event loop running, until
     // the last one asked for has finished and been reported.
-    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Driver().Busy(), 20000); }
+    void WaitForRun() { QVERIFY(test::WaitForRun(*Panel_)); }
     QLineEdit* Edit(const char* Name) const { return Find<QLineEdit>(Panel_.get(), Name); }
 
     // Runs the application's event loop, doing Action first; a watchdog ends

@@ -1,25 +1,35 @@
 // The real windows on an X server (run under xvfb-run): press Start and check
 // what the server shows in the view window once the run has ended; drag in
-// it with real X events.
+// it, type into it and open a gallery scene through its menus with real X
+// events (xdotool through the XTEST extension, every call under a timeout).
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
-#include "desktop_test_support.h"
+#include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/view_window.h"
+#include "Graph3d_2005/raster/noise.h"
+#include "support/desktop.h"
 
 using namespace velmora;
 using velmora::test::CountMatchingPixels;
 using velmora::test::Find;
+using velmora::test::ImageOf;
+using velmora::test::RunProgram;
+using velmora::test::ViewState;
+using velmora::test::Xdotool;
 
 namespace {
 
@@ -30,7 +40,7 @@ struct HueCounts {
 
 // Pixels in the hues of the two shaded sides: light blue (143, 235, 255) and
 // light orange (255, 188, 112) darkened and roughened. The background
-// (255, 255, 230), black and the grey bevel fall in neither.
+// (255, 255, 230), black and the grey of the menu bar fall in neither.
 HueCounts CountShadedHues(const QImage& Shot) {
     HueCounts counts;
     for (int y = 0; y < Shot.height(); ++y) {
@@ -43,16 +53,37 @@ HueCounts CountShadedHues(const QImage& Shot) {
     return counts;
 }
 
+// What the server shows of the picture area.
+QImage ShotOfPicture(TView_Window* View) {
+    const QPoint at = View->Image()->pos();
+    return View->screen()->grabWindow(View->winId(), at.x(), at.y(), 500, 500).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A point of a widget on the screen, as text for xdotool.
+QStringList ScreenPoint(const QWidget* Widget, QPoint At) {
+    const QPoint global = Widget->mapToGlobal(At);
+    return {QString::number(global.x()), QString::number(global.y())};
+}
+
+// Makes Window the active window (no window manager runs here to do it for
+// a click), with a bound on the wait.
+bool Activate(QWidget* Window) {
+    Window->activateWindow();
+    return QTest::qWaitForWindowActive(Window, 5000);
+}
+
 }  // namespace
 
 class DesktopXvfbTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void startShowsTheSurfaceOnScreen() {
+    void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         QApplication::setQuitOnLastWindowClosed(false);
+    }
 
+    void startShowsTheSurfaceOnScreen() {
         TControl_Panel panel;
         panel.show();
         TView_Window* view = panel.Draw3D();
@@ -60,18 +91,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(view));
 
         QTest::mouseClick(Find(&panel, "Start_Button"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        QVERIFY(test::WaitForRun(panel));
 
-        const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
-        QVERIFY(shot.save(VELMORA_SCREENSHOT_PATH));
-        QCOMPARE(shot.size(), QSize(500, 500));
-
+        const QImage window = view->screen()->grabWindow(view->winId()).toImage();
+        QVERIFY(window.save(VELMORA_SCREENSHOT_PATH));
+        QCOMPARE(window.size(), QSize(500, 500 + view->menuBar()->height()));
+        const QImage shot = ShotOfPicture(view);
         const HueCounts hues = CountShadedHues(shot);
         qInfo("shaded pixels: %d blue, %d orange", hues.Blue, hues.Orange);
         QVERIFY(hues.Blue > 10000);
         QVERIFY(hues.Orange > 10000);
-        // The server shows the picture pixel for pixel from (1, 1) on.
-        QCOMPARE(CountMatchingPixels(shot, view->View().Picture, {1, 1}), 499 * 499);
+        // The server shows the whole picture pixel for pixel.
+        QCOMPARE(CountMatchingPixels(shot, ViewState(panel).Picture, {0, 0}), 500 * 500);
 
         // The panel as the server shows it, kept for a look at its layout.
         const QImage panelShot = panel.screen()->grabWindow(panel.winId()).toImage();
@@ -79,27 +110,26 @@ private slots:
         QVERIFY(panelShot.save(VELMORA_PANEL_SCREENSHOT_PATH));
     }
 
-    // A drag with real X events (xdotool through the XTEST extension): press,
-    // 40 pixels to the right, release. The texts turn, and the window then
-    // shows what velmora-render draws from the panel's texts.
+    // A drag with real X events: press, 40 pixels to the right, release. The
+    // texts turn, and the window then shows what velmora-render draws from
+    // the panel's texts.
     void aRealDragTurnsTheEye() {
         TControl_Panel panel;
         panel.show();
         TView_Window* view = panel.Draw3D();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        panel.SetFieldText("EditRough", "0");  // the noise generator has moved on
-        panel.Driver().Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
+        panel.SetText(&PanelTexts::EditRough, "0");  // the noise generator has moved on
+        panel.Session().Start();
+        QVERIFY(test::WaitForRun(panel));
 
-        const QString window = QString::number(view->winId());
-        const int status = QProcess::execute(
-            "xdotool", {"mousemove", "--window", window, "200", "200", "mousedown", "1", "mousemove",
-                        "--window", window, "220", "200", "mousemove", "--window", window, "240",
-                        "200", "mouseup", "1"});
-        QCOMPARE(status, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.FieldText("EditAlfa")), QString("10"), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
-        QCOMPARE(QString::fromStdString(panel.FieldText("EditBeta")), QString("25"));
+        const QWidget* image = view->Image();
+        QCOMPARE(Xdotool(QStringList{"mousemove"} + ScreenPoint(image, {200, 200}) + QStringList{"mousedown", "1", "mousemove"} +
+                         ScreenPoint(image, {220, 200}) + QStringList{"mousemove"} + ScreenPoint(image, {240, 200}) +
+                         QStringList{"mouseup", "1"}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.Text(&PanelTexts::EditAlfa)), QString("10"), 10000);
+        QVERIFY(test::WaitForRun(panel));
+        QCOMPARE(QString::fromStdString(panel.Text(&PanelTexts::EditBeta)), QString("25"));
 
         QStringList args;
         const PanelTexts texts = panel.Texts();
@@ -107,57 +137,98 @@ private slots:
             args << "--" + QString::fromUtf8(field.Option) << QString::fromStdString(texts.*field.Text);
         const QString png = QDir::temp().filePath("velmora-xvfb-drag.png");
         args << "-o" << png;
-        QCOMPARE(QProcess::execute(VELMORA_RENDER, args), 0);
-        const QImage rendered(png);
+        QCOMPARE(RunProgram(VELMORA_RENDER, args), 0);
+        const QImage rendered = QImage(png).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(rendered.size(), QSize(500, 500));
-
-        const QImage shot = view->screen()->grabWindow(view->winId()).toImage();
-        int differing = 0;
-        for (int y = 0; y < 499; ++y)
-            for (int x = 0; x < 499; ++x) differing += shot.pixelColor(x + 1, y + 1) != rendered.pixelColor(x, y);
-        QCOMPARE(differing, 0);
+        QCOMPARE(ShotOfPicture(view), rendered);
         QFile::remove(png);
     }
 
-    // Ctrl+S and Ctrl+C typed into the real window (xdotool): the file
-    // dialog's path gets the picture's pixels, and so does the clipboard.
+    // Ctrl+S and Ctrl+C typed into the real window: the file dialog's path
+    // gets the picture's pixels, and so does the clipboard.
     void saveAndCopyFromTheRealWindow() {
         TControl_Panel panel;
         panel.show();
         TView_Window* view = panel.Draw3D();
         QVERIFY(QTest::qWaitForWindowExposed(view));
-        panel.Driver().Start();
-        QTRY_VERIFY_WITH_TIMEOUT(!panel.Driver().Busy(), 20000);
-        const TPicture& picture = view->View().Picture;
-        const QImage expected = QImage(picture.Bits(), picture.Width(), picture.Height(),
-                                       picture.BytesPerLine(), QImage::Format_BGR888)
-                                    .convertToFormat(QImage::Format_RGB32);
+        panel.Session().Start();
+        QVERIFY(test::WaitForRun(panel));
+        const QImage expected = ImageOf(ViewState(panel).Picture);
 
         const QString path = QDir::temp().filePath("velmora-xvfb-saved.png");
         QFile::remove(path);
+        bool dialogShown = false;
+        QString box;  // the text of a box, should the save fail
         QTimer answer;  // fills in the dialog once it stands
         connect(&answer, &QTimer::timeout, [&] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                answer.stop();
-                dialog->selectFile(path);
-                static_cast<QDialog*>(dialog)->accept();
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialogShown = true;
+                test::AnswerFileDialog(dialog, path);
+            } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+                box = message->text();
+                message->accept();
             }
         });
         answer.start(20);
-        const QString window = QString::number(view->winId());
-        QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync",
-                                               window, "key", "--clearmodifiers", "ctrl+s"}),
-                 0);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QVERIFY(Activate(view));
+        QCOMPARE(Xdotool({"key", "--clearmodifiers", "ctrl+s"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogShown, 10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path), qPrintable("no file; box: " + box), 10000);
+        answer.stop();
         QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
         QFile::remove(path);
 
         QGuiApplication::clipboard()->clear();
-        QCOMPARE(QProcess::execute("xdotool", {"windowfocus", "--sync",
-                                               window, "key", "--clearmodifiers", "ctrl+c"}),
-                 0);
+        QVERIFY(Activate(view));
+        QCOMPARE(Xdotool({"key", "--clearmodifiers", "ctrl+c"}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), 10000);
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // File > Gallery > Trefoil knot with real clicks: the window then shows
+    // what velmora-render draws from the scene file.
+    void aGallerySceneOpensThroughTheMenu() {
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(Activate(view));
+        // The scene is rough: the first run of a fresh process, as
+        // velmora-render's is.
+        Noise() = NoiseGenerator();
+
+        QMenuBar* bar = view->menuBar();
+        QMenu* file = view->findChild<QMenu*>("FileMenu");
+        QMenu* gallery = view->findChild<QMenu*>("GalleryMenu");
+        QCOMPARE(Xdotool(QStringList{"mousemove"} + ScreenPoint(bar, bar->actionGeometry(file->menuAction()).center()) +
+                         QStringList{"click", "1"}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(file->isVisible(), 5000);
+        QCOMPARE(Xdotool(QStringList{"mousemove"} + ScreenPoint(file, file->actionGeometry(gallery->menuAction()).center()) +
+                         QStringList{"click", "1"}),
+                 0);
+        QTRY_VERIFY_WITH_TIMEOUT(gallery->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(gallery, 5000));
+        QAction* trefoil = nullptr;
+        for (QAction* action : gallery->actions())
+            if (action->text() == "Trefoil knot") trefoil = action;
+        QVERIFY(trefoil != nullptr);
+        // What a user sees at this moment, kept for a look at the menus.
+        const QImage menus = view->screen()->grabWindow(0).toImage();
+        QVERIFY(menus.save(VELMORA_MENU_SCREENSHOT_PATH));
+        QCOMPARE(Xdotool(QStringList{"mousemove"} + ScreenPoint(gallery, gallery->actionGeometry(trefoil).center()) +
+                         QStringList{"click", "1"}),
+                 0);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.Text(&PanelTexts::EditRovZ)).left(4), QString("0.55"), 10000);
+        QVERIFY(test::WaitForRun(panel));
+        QVERIFY(!gallery->isVisible());
+
+        const QString scene = QDir(GalleryFolder()).filePath("trefoil-knot.velmora.json");
+        const QString png = QDir::temp().filePath("velmora-xvfb-gallery.png");
+        QCOMPARE(RunProgram(VELMORA_RENDER, {"--scene", scene, "-o", png}), 0);
+        QCOMPARE(ShotOfPicture(view), QImage(png).convertToFormat(QImage::Format_RGB32));
+        QFile::remove(png);
     }
 };
 

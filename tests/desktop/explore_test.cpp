@@ -1,49 +1,42 @@
 // Runs off the GUI thread and exploring in the view window, on the offscreen
 // platform: gestures and the texts they write, the picture they draw, errors
-// over the picture, slow formulas that stop on Esc, Start and Exit during a
-// run, and the one wait that could deadlock.
+// over the picture, slow formulas that stop on Esc, and Start during a run.
+// The rule behind every check: once the worker is idle, the window shows
+// what Start draws from the panel's texts, or the user stopped that run and
+// the window shows it as far as it was painted.
 
-#include <cstring>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/view_explorer.h"
+#include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/explore_texts.h"
-#include "ControlPanel/desktop/readable_text.h"
-#include "ControlPanel/run/rendering_run.h"
-#include "ControlPanel/run/set_y2.h"
-#include "desktop_test_support.h"
+#include "support/desktop.h"
 
 using namespace velmora;
 using velmora::test::Background;
 using velmora::test::Find;
+using velmora::test::ImageOf;
+using velmora::test::SamePicture;
+using velmora::test::StartPicture;
+using velmora::test::ViewState;
 
 namespace {
 
 // A formula whose every evaluation takes seconds: two billion
 // multiplications that never settle.
 const char* const kSlowFormula = "1.0000001^2000000000";
-
-// The picture a run on Texts draws from a fresh view (roughness 0 in the
-// callers, so the noise generator does not matter).
-TPicture PictureOf(PanelTexts Texts) {
-    TDraw3D view;
-    SetCanvasSize(view, 500, 500);
-    RenderingRun(view, Texts);
-    return view.Picture;
-}
-
-bool SamePicture(const TPicture& A, const TPicture& B) {
-    return A.Height() == B.Height() && A.BytesPerLine() == B.BytesPerLine() &&
-           std::memcmp(A.Bits(), B.Bits(), static_cast<std::size_t>(A.BytesPerLine()) * A.Height()) == 0;
-}
 
 // The mean column and row of the picture's pixels other than the background.
 QPointF Centroid(const TPicture& Picture) {
@@ -84,7 +77,7 @@ private slots:
         Panel_ = std::make_unique<TControl_Panel>();
         Panel_->show();
         QVERIFY(QTest::qWaitForWindowExposed(View()));
-        Panel_->SetFieldText("EditRough", "0");
+        Panel_->SetText(&PanelTexts::EditRough, "0");
     }
 
     void cleanup() { Panel_.reset(); }
@@ -109,6 +102,14 @@ private slots:
                                     << QStringList{"30", "25", "60", "30", "16.67"};
         QTest::newRow("half a notch") << Gesture([](ExploreTest* t) { t->Wheel(60); })
                                       << QStringList{"30", "25", "60", "30", "14.23"};
+        QTest::newRow("four notches in, four out") << Gesture([](ExploreTest* t) {
+            for (int delta : {120, 120, 120, 120, -120, -120, -120, -120}) t->Wheel(delta);
+        }) << QStringList{"30", "25", "60", "30", "15"};
+        QTest::newRow("a typed text starts a new series") << Gesture([](ExploreTest* t) {
+            t->Wheel(120);
+            t->Panel_->SetText(&PanelTexts::EditD, "20");
+            t->Wheel(-120);
+        }) << QStringList{"30", "25", "60", "30", "22.22"};
         QTest::newRow("arrow right") << Gesture([](ExploreTest* t) { t->Key(Qt::Key_Right); })
                                      << QStringList{"25", "25", "60", "30", "15"};
         QTest::newRow("shift+arrow up") << Gesture([](ExploreTest* t) { t->Key(Qt::Key_Up, Qt::ShiftModifier); })
@@ -117,6 +118,11 @@ private slots:
                                           << QStringList{"35", "30", "60", "30", "15"};
         QTest::newRow("plus and minus") << Gesture([](ExploreTest* t) { t->Key(Qt::Key_Plus), t->Key(Qt::Key_Minus); })
                                         << QStringList{"30", "25", "60", "30", "15"};
+        QTest::newRow("four + and four -") << Gesture([](ExploreTest* t) {
+            for (Qt::Key key : {Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Minus,
+                                Qt::Key_Minus, Qt::Key_Minus, Qt::Key_Minus})
+                t->Key(key);
+        }) << QStringList{"30", "25", "60", "30", "15"};
     }
 
     // The texts the gesture writes, and the picture: what a run on the
@@ -125,171 +131,291 @@ private slots:
         QFETCH(Gesture, gesture);
         QFETCH(QStringList, texts);
         gesture(this);
-        WaitForRun();
-        const QStringList fields{"EditAlfa", "EditBeta", "EditAlfaLight", "EditBetaLight", "EditD"};
-        for (int k = 0; k < fields.size(); ++k)
-            QCOMPARE(QString::fromStdString(Panel_->FieldText(fields[k].toStdString())), texts[k]);
-        QVERIFY(SamePicture(View()->View().Picture, PictureOf(Panel_->Texts())));
-        // And the window shows that picture.
-        QCOMPARE(View()->Image()->Shown().convertToFormat(QImage::Format_RGB32),
-                 QImage(View()->View().Picture.Bits(), 500, 500, View()->View().Picture.BytesPerLine(),
-                        QImage::Format_BGR888)
-                     .convertToFormat(QImage::Format_RGB32));
+        QVERIFY(test::WaitForRun(*Panel_));
+        const FieldKey fields[] = {&PanelTexts::EditAlfa, &PanelTexts::EditBeta, &PanelTexts::EditAlfaLight,
+                                   &PanelTexts::EditBetaLight, &PanelTexts::EditD};
+        for (int k = 0; k < texts.size(); ++k)
+            QCOMPARE(QString::fromStdString(Panel_->Text(fields[k])), texts[k]);
+        CheckInvariant();
     }
 
     // The surface turns as if grabbed: a small square on the eye's side
     // follows the mouse.
     void dragTurnsTheSurfaceAsIfGrabbed() {
-        Panel_->SetFieldText("EditRovX", "4.3+0.4*r");
-        Panel_->SetFieldText("EditRovY", "2.5+0.4*s");
-        Panel_->SetFieldText("EditRovZ", "0.4*s");
-        Panel_->SetFieldText("EditR1", "0");
-        Panel_->SetFieldText("EditR2", "1");
-        Panel_->SetFieldText("EditS1", "0");
-        Panel_->SetFieldText("EditS2", "1");
+        Panel_->SetText(&PanelTexts::EditRovX, "4.3+0.4*r");
+        Panel_->SetText(&PanelTexts::EditRovY, "2.5+0.4*s");
+        Panel_->SetText(&PanelTexts::EditRovZ, "0.4*s");
+        Panel_->SetText(&PanelTexts::EditR1, "0");
+        Panel_->SetText(&PanelTexts::EditR2, "1");
+        Panel_->SetText(&PanelTexts::EditS1, "0");
+        Panel_->SetText(&PanelTexts::EditS2, "1");
         Start();
-        const QPointF before = Centroid(View()->View().Picture);
+        const QPointF before = Centroid(ViewState(*Panel_).Picture);
         Drag(Qt::LeftButton, {}, {40, 0});
-        WaitForRun();
-        const QPointF right = Centroid(View()->View().Picture);
+        QVERIFY(test::WaitForRun(*Panel_));
+        const QPointF right = Centroid(ViewState(*Panel_).Picture);
         QVERIFY2(right.x() > before.x() + 5, qPrintable(QString("%1 -> %2").arg(before.x()).arg(right.x())));
         Drag(Qt::LeftButton, {}, {0, 40});
-        WaitForRun();
-        const QPointF down = Centroid(View()->View().Picture);
+        QVERIFY(test::WaitForRun(*Panel_));
+        const QPointF down = Centroid(ViewState(*Panel_).Picture);
         QVERIFY2(down.y() > right.y() + 5, qPrintable(QString("%1 -> %2").arg(right.y()).arg(down.y())));
     }
 
-    void escDuringADragPutsThePictureBack() {
+    // A diagonal drag turns both angles; Esc with the button still down puts
+    // both back, and the picture from before the press.
+    void escDuringADragPutsBothAnglesAndThePictureBack() {
         Start();
         const QImage before = View()->Image()->Shown().copy();
         Press(Qt::LeftButton, {});
-        MoveBy({60, 0});
-        WaitForRun();
+        MoveBy({60, 30});
+        QVERIFY(test::WaitForRun(*Panel_));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfa), std::string("0"));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditBeta), std::string("40"));
         QVERIFY(View()->Image()->Shown() != before);
         QCOMPARE(View()->Image()->cursor().shape(), Qt::ClosedHandCursor);
         Key(Qt::Key_Escape);
-        WaitForRun();
+        QVERIFY(test::WaitForRun(*Panel_));
         QCOMPARE(View()->Image()->Shown(), before);
         QCOMPARE(View()->Image()->cursor().shape(), Qt::OpenHandCursor);
-        QCOMPARE(Panel_->FieldText("EditAlfa"), std::string("30"));
-        QCOMPARE(Panel_->FieldText("EditBeta"), std::string("25"));
-        // The picture put back is the one Start drew for these texts.
-        QVERIFY(SamePicture(View()->View().Picture, PictureOf(Panel_->Texts())));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfa), std::string("30"));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditBeta), std::string("25"));
+        CheckInvariant();
+        // The button's release after Esc does nothing more.
+        QTest::mouseRelease(View()->Image(), Qt::LeftButton, {}, At({60, 30}));
+        QVERIFY(!Panel_->Session().Busy());
     }
 
-    // An exploring run that fails opens no box; its text stands over the
-    // picture until the next run that finishes.
+    // Right-press and move turns the light and opens no menu; a right click
+    // that does not move opens the menu on its release, not on the press.
+    void rightPressAndMoveTurnsTheLightAStillClickOpensTheMenu() {
+        QMenu* menu = View()->findChild<QMenu*>("ViewMenu");
+        QVERIFY(menu != nullptr);
+        Press(Qt::RightButton, {});
+        QVERIFY(!menu->isVisible());
+        MoveBy({10, 10}, Qt::RightButton);
+        QTest::mouseRelease(View()->Image(), Qt::RightButton, {}, At({10, 10}));
+        QVERIFY(test::WaitForRun(*Panel_));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfaLight), std::string("55"));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditBetaLight), std::string("35"));
+        QVERIFY(!menu->isVisible());
+
+        Press(Qt::RightButton, {});
+        QVERIFY(!menu->isVisible());
+        QTest::mouseRelease(View()->Image(), Qt::RightButton, {}, At({0, 0}));
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        CheckInvariant();
+    }
+
+    // The fault as a user met it: right click, Esc closes the menu, a notch of
+    // the wheel, Esc. The panel and the picture agree all along.
+    void escAfterAMenuKeepsThePanelAndThePictureInStep() {
+        Start();
+        QMenu* menu = View()->findChild<QMenu*>("ViewMenu");
+        QTest::mouseClick(View()->Image(), Qt::RightButton, {}, At({0, 0}));
+        QTRY_VERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QTRY_VERIFY(!menu->isVisible());
+        Wheel(120);
+        QVERIFY(test::WaitForRun(*Panel_));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditD), std::string("13.5"));
+        CheckInvariant();
+        Key(Qt::Key_Escape);
+        QVERIFY(test::WaitForRun(*Panel_));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditD), std::string("13.5"));
+        CheckInvariant();
+    }
+
+    // The arrow keys, + and - after the picture's menu and after a menu of
+    // the menu bar, each closed with Esc.
+    void keyboardExploringWorksAfterAnyMenu_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("picture's menu") << "ViewMenu";
+        QTest::newRow("File") << "FileMenu";
+        QTest::newRow("Help") << "HelpMenu";
+    }
+    void keyboardExploringWorksAfterAnyMenu() {
+        QFETCH(QString, menu);
+        QMenu* shown = View()->findChild<QMenu*>(menu);
+        QVERIFY(shown != nullptr);
+        if (menu == "ViewMenu") {
+            QTest::mouseClick(View()->Image(), Qt::RightButton, {}, At({0, 0}));
+        } else {
+            View()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(View()));
+            View()->menuBar()->setActiveAction(shown->menuAction());
+        }
+        QTRY_VERIFY(shown->isVisible());
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QTRY_VERIFY(!shown->isVisible());
+        // Esc on the menu bar leaves its keyboard mode.
+        if (menu != "ViewMenu" && View()->menuBar()->activeAction() != nullptr)
+            QTest::keyClick(View()->menuBar(), Qt::Key_Escape);
+        Key(Qt::Key_Right);
+        Key(Qt::Key_Plus);
+        QVERIFY(test::WaitForRun(*Panel_));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfa), std::string("25"));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditD), std::string("13.5"));
+        CheckInvariant();
+    }
+
+    // An exploring run that fails opens no box; its text, with the formula
+    // and the point where it failed, stands over the picture until the next
+    // run that finishes.
     void anErrorWhileExploringIsShownOverThePicture() {
         Start();
-        Panel_->SetFieldText("EditRovX", "ln(r)");
+        Panel_->SetText(&PanelTexts::EditRovY, "ln(r)");
         const int boxes = CountBoxes([this] {
             Drag(Qt::LeftButton, {}, {10, 0});
-            WaitForRun();
+            QVERIFY(test::WaitForRun(*Panel_));
         });
         QCOMPARE(boxes, 0);
-        QCOMPARE(View()->Image()->Note(), QString("Nepřípustný argument logaritmu"));
-        Panel_->SetFieldText("EditRovX", "sin(r)*(4+2*cos(s))");
+        QCOMPARE(View()->Image()->Note(),
+                 QString::fromUtf8("Nepřípustný argument logaritmu \u2014 in y(r,s) at r = 0, s = 3.14"));
+        CheckInvariant();
+        Panel_->SetText(&PanelTexts::EditRovY, "cos(r)*(4+2*cos(s))");
         Key(Qt::Key_Left);
-        WaitForRun();
+        QVERIFY(test::WaitForRun(*Panel_));
         QCOMPARE(View()->Image()->Note(), QString());
-        // Start on the failing texts shows the usual box.
-        Panel_->SetFieldText("EditRovX", "ln(r)");
+        // Start on the failing texts shows the usual box, its text unchanged.
+        Panel_->SetText(&PanelTexts::EditRovY, "ln(r)");
         QCOMPARE(CountBoxes([this] { Start(); QTest::qWait(50); }), 1);
     }
 
-    // A slow formula: the event loop goes on (timers fire, the progress
-    // shows), and Esc stops the run without a box.
-    void aSlowRunStopsOnEsc() {
-        Panel_->SetFieldText("EditRovX", kSlowFormula);
+    // A slow formula: the event loop goes on, the progress shows after 0.3 s
+    // (and by 1.5 s, loose enough for a loaded machine), and Esc stops the
+    // run without a box. The window then shows the picture as the stopped
+    // run left it: the view state's.
+    void aSlowRunShowsProgressAndStopsOnEsc() {
+        Start();  // a picture that the stopped run's must replace
+        Panel_->SetText(&PanelTexts::EditRovX, kSlowFormula);
+        QElapsedTimer clock;
+        clock.start();
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
-        bool timerFired = false;
-        QTimer::singleShot(50, this, [&] { timerFired = true; });
-        QTRY_VERIFY(timerFired);
-        QVERIFY(Panel_->Driver().Busy());
-        QTRY_VERIFY_WITH_TIMEOUT(View()->Image()->Note().contains("Esc stops"), 5000);
+        QVERIFY(QTest::qWaitFor([&] { return View()->Image()->Note().contains("Esc stops"); }, 1500));
+        const qint64 shownAfter = clock.elapsed();
+        QVERIFY2(shownAfter >= kProgressAfterMs, qPrintable(QString::number(shownAfter)));
         QVERIFY(View()->Image()->Note().startsWith("Sampling: 0 of 1680 patches"));
+        QVERIFY(Panel_->Session().Busy());
         Panel_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Panel_.get()));
         const int boxes = CountBoxes([this] {
             QTest::keyClick(Panel_.get(), Qt::Key_Escape);
-            WaitForRun();
+            QVERIFY(test::WaitForRun(*Panel_));
         });
         QCOMPARE(boxes, 0);
         QCOMPARE(View()->Image()->Note(), QString());
+        QCOMPARE(Panel_->Session().LastOutcome().status, RunOutcome::Status::Stopped);
+        QCOMPARE(View()->Image()->Shown(), ImageOf(ViewState(*Panel_).Picture));
+        QCOMPARE(test::CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()), 0);  // cleared
     }
 
     void startDuringARunStartsAnew() {
-        Panel_->SetFieldText("EditRovX", kSlowFormula);
+        Panel_->SetText(&PanelTexts::EditRovX, kSlowFormula);
         QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
         QTest::qWait(100);
-        QVERIFY(Panel_->Driver().Busy());
-        Panel_->SetFieldText("EditRovX", "sin(r)*(4+2*cos(s))");
+        QVERIFY(Panel_->Session().Busy());
+        Panel_->SetText(&PanelTexts::EditRovX, "sin(r)*(4+2*cos(s))");
         QCOMPARE(CountBoxes([this] { Start(); }), 0);
-        QVERIFY(SamePicture(View()->View().Picture, PictureOf(Panel_->Texts())));
+        CheckInvariant();
     }
 
-    void exitDuringARunEndsTheProgram() {
-        Panel_->SetFieldText("EditRovX", kSlowFormula);
-        QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
-        QTimer::singleShot(100, this, [this] { QTest::mouseClick(Find(Panel_.get(), "Exit_Button"), Qt::LeftButton); });
-        QTimer watchdog;
-        connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(77); });
-        watchdog.start(10000);
-        QCOMPARE(QApplication::exec(), 0);
-        QVERIFY(!View()->isVisible());
+    // The worker ends in the middle of a staged run, and nothing is asked
+    // of it afterwards.
+    void shuttingDownDuringAStagedRun() {
+        Panel_->Session().Start();
+        Panel_->Session().Shutdown();
+        QVERIFY(!Panel_->Session().Worker().Busy());
+        Panel_->Session().Start();
+        QVERIFY(!Panel_->Session().Busy());
     }
 
-    // The worker waits for a repaint that the GUI thread will not do, and the
-    // GUI thread ends the worker: ending releases the wait first.
-    void endingTheWorkerWhileItWaitsForARepaint() {
-        Panel_->Driver().Start();
-        QElapsedTimer clock;
-        clock.start();
-        while (!View()->Worker().WaitingForShow() && clock.elapsed() < 10000) QThread::msleep(1);
-        QVERIFY(View()->Worker().WaitingForShow());
-        View()->Worker().Quit();  // returns: no deadlock
-        QVERIFY(!View()->Worker().WaitingForShow());
-    }
-
-    void yTwoShowsItsBeginningAndReads() {
-        QLineEdit* y2 = Find<QLineEdit>(Panel_.get(), "EditY2");
-        Panel_->SetFieldText("EditX2", "123456789");
-        QLineEdit* x2 = Find<QLineEdit>(Panel_.get(), "EditX2");
-        x2->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(x2->hasFocus());
-        QTest::keyClick(x2, Qt::Key_Tab);
-        QCOMPARE(y2->text(), QString("123456789.00"));
-        QCOMPARE(y2->cursorPosition(), 0);
-        const QPalette palette = y2->palette();
-        QVERIFY(ContrastRatio(palette.color(QPalette::Disabled, QPalette::Text),
-                              palette.color(QPalette::Disabled, QPalette::Base)) >= 4.5);
-        // The ratio itself, on known pairs.
-        QCOMPARE(ContrastRatio(Qt::black, Qt::white), 21.0);
-        QCOMPARE(ContrastRatio(QColor(119, 119, 119), Qt::white) > 4.47, true);
-        QCOMPARE(ContrastRatio(QColor(191, 191, 191), QColor(239, 239, 239)) < 1.6, true);
+    // Random gestures, the invariant after each against a run on the panel's
+    // texts. QTEST seed: VELMORA_GESTURE_SEED picks one to replay.
+    void randomGesturesKeepThePictureInStepWithThePanel() {
+        const QByteArray given = qgetenv("VELMORA_GESTURE_SEED");
+        const quint32 seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt();
+        qInfo("gesture seed %u (VELMORA_GESTURE_SEED=%u replays it)", seed, seed);
+        QRandomGenerator random(seed);
+        Start();
+        constexpr int kGestures = 200;
+        for (int g = 0; g < kGestures; ++g) {
+            const int kind = random.bounded(9);
+            const QPoint by(random.bounded(-40, 41), random.bounded(-40, 41));
+            switch (kind) {
+                case 0: Drag(Qt::LeftButton, {}, by); break;
+                case 1: Drag(Qt::RightButton, {}, by); break;
+                case 2:  // a drag undone with Esc, the button still down
+                    Press(Qt::LeftButton, random.bounded(2) ? Qt::ShiftModifier : Qt::NoModifier);
+                    MoveBy(by);
+                    if (random.bounded(2)) QVERIFY(test::WaitForRun(*Panel_));
+                    Key(Qt::Key_Escape);
+                    QTest::mouseRelease(View()->Image(), Qt::LeftButton, {}, At(by));
+                    break;
+                case 3: {  // a still right click: the menu, closed with Esc
+                    QMenu* menu = View()->findChild<QMenu*>("ViewMenu");
+                    QTest::mouseClick(View()->Image(), Qt::RightButton, {}, At({0, 0}));
+                    QTRY_VERIFY(menu->isVisible());
+                    QTest::keyClick(menu, Qt::Key_Escape);
+                    QTRY_VERIFY(!menu->isVisible());
+                    break;
+                }
+                case 4: Wheel(random.bounded(2) ? 120 : -120); break;
+                case 5: Wheel(random.bounded(-180, 181)); break;
+                case 6: {
+                    const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Plus, Qt::Key_Minus};
+                    Key(keys[random.bounded(6)], random.bounded(2) ? Qt::ShiftModifier : Qt::NoModifier);
+                    break;
+                }
+                case 7:  // Esc while a run is on its way, or when idle
+                    Wheel(120);
+                    Key(Qt::Key_Escape);
+                    break;
+                default: Key(Qt::Key_Escape); break;
+            }
+            QVERIFY2(test::WaitForRun(*Panel_), qPrintable(QString("gesture %1").arg(g)));
+            const bool held = CheckInvariant();
+            if (!held) QFAIL(qPrintable(QString("gesture %1 (kind %2), seed %3").arg(g).arg(kind).arg(seed)));
+        }
     }
 
 private:
     TView_Window* View() const { return Panel_->Draw3D(); }
-    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Driver().Busy(), 20000); }
     void Start() {
-        Panel_->Driver().Start();
-        WaitForRun();
+        Panel_->Session().Start();
+        QVERIFY(test::WaitForRun(*Panel_));
+    }
+    // Once idle, the window shows the view state's picture, and that is
+    // what Start draws from the panel's texts unless the user stopped it.
+    bool CheckInvariant() {
+        [&] { QVERIFY(test::WaitForRun(*Panel_)); }();
+        const TDraw3D state = ViewState(*Panel_);
+        if (View()->Image()->Shown() != ImageOf(state.Picture)) {
+            qWarning("the window does not show the view state's picture");
+            return false;
+        }
+        if (Panel_->Session().LastOutcome().status == RunOutcome::Status::Stopped) return true;
+        if (!SamePicture(state.Picture, StartPicture(Panel_->Texts()))) {
+            qWarning("the picture is not Start's for the panel's texts");
+            return false;
+        }
+        return true;
     }
     QPoint At(QPoint By) const { return QPoint(200, 200) + By; }
     void Press(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers) {
         QTest::mousePress(View()->Image(), Button, Modifiers, At({0, 0}));
     }
-    void MoveBy(QPoint By) {
-        // QTest::mouseMove sends no buttons; the explorer only needs positions.
-        QMouseEvent move(QEvent::MouseMove, At(By), View()->Image()->mapToGlobal(At(By)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+    void MoveBy(QPoint By, Qt::MouseButton Held = Qt::LeftButton) {
+        // QTest::mouseMove sends no buttons: a move with the button held.
+        QMouseEvent move(QEvent::MouseMove, At(By), View()->Image()->mapToGlobal(At(By)), Qt::NoButton, Held,
+                         Qt::NoModifier);
         QApplication::sendEvent(View()->Image(), &move);
     }
     void Drag(Qt::MouseButton Button, Qt::KeyboardModifiers Modifiers, QPoint By) {
         Press(Button, Modifiers);
-        MoveBy(By / 2);
-        MoveBy(By);
+        MoveBy(By / 2, Button);
+        MoveBy(By, Button);
         QTest::mouseRelease(View()->Image(), Button, Modifiers, At(By));
     }
     void Wheel(int Delta) {
@@ -297,12 +423,13 @@ private:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(View()->Image(), &wheel);
     }
-    // Keys go to the view window as the active window, as when a user types
-    // into it (the panel's Esc is a shortcut of the panel's window only).
+    // Keys go to the view window as the active window, to whatever has the
+    // focus there, as when a user types into it.
     void Key(Qt::Key K, Qt::KeyboardModifiers Modifiers = {}) {
         View()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(View()));
-        QTest::keyClick(View(), K, Modifiers);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr && focus->window() == View() ? focus : View(), K, Modifiers);
     }
 
     std::unique_ptr<TControl_Panel> Panel_;

@@ -22,6 +22,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,11 +31,14 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/view_window.h"
+#include "Graph3d_2005/raster/noise.h"
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/set_y2.h"
-#include "desktop_test_support.h"
+#include "support/desktop.h"
 
 using namespace velmora;
 using velmora::test::Find;
@@ -55,16 +60,19 @@ QStringList BoxesDuring(const std::function<void()>& Action) {
     return texts;
 }
 
-QImage PictureImage(const TPicture& Picture) {
-    return QImage(Picture.Bits(), Picture.Width(), Picture.Height(), Picture.BytesPerLine(),
-                  QImage::Format_BGR888)
-        .convertToFormat(QImage::Format_RGB32);
-}
+using test::ImageOf;
+using test::ViewState;
 
-QAction* Action(QWidget* Window, const QString& Text) {
+QAction* Action(const QWidget* Window, const QString& Text) {
     for (QAction* action : Window->actions())
         if (action->text() == Text) return action;
     return nullptr;
+}
+
+QStringList Texts(const QMenu* Menu) {
+    QStringList texts;
+    for (QAction* action : Menu->actions()) texts << action->text();
+    return texts;
 }
 
 }  // namespace
@@ -83,7 +91,10 @@ private slots:
         QVERIFY(Folder_->isValid());
     }
 
-    void cleanup() { Panel_.reset(); }
+    void cleanup() {
+        Answer_.reset();
+        Panel_.reset();
+    }
 
     // The picture's 500 x 500 pixels exactly, written whole: no temporary
     // left beside it.
@@ -91,7 +102,7 @@ private slots:
         Start();
         const QString path = Folder_->filePath("surface.png");
         QVERIFY(Panel_->Files().SavePicture(path));
-        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), PictureImage(View()->View().Picture));
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), ImageOf(ViewState(*Panel_).Picture));
         QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files), QStringList{"surface.png"});
     }
 
@@ -105,9 +116,10 @@ private slots:
         View()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(View()));
         QTest::keyClick(View(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_VERIFY(!suggested.isEmpty());  // the dialog stood
         QTRY_VERIFY(QFile::exists(path));
         QVERIFY(suggested.endsWith("velmora.png"));
-        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), PictureImage(View()->View().Picture));
+        QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), ImageOf(ViewState(*Panel_).Picture));
         QCOMPARE(Panel_->Files().PictureFolder(), Folder_->path());
     }
 
@@ -133,7 +145,7 @@ private slots:
         Start();
         Action(View(), "Copy Picture")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
-                 PictureImage(View()->View().Picture));
+                 ImageOf(ViewState(*Panel_).Picture));
         Panel_->close();
         QVERIFY(!Panel_->isVisible());
         QMenu* menu = View()->findChild<QMenu*>("ViewMenu");
@@ -179,10 +191,7 @@ private slots:
         PanelTexts expected = scene.Texts;
         expected.EditY2 = "4.00";  // -7 + 500 * (6 - -5) / 500
         QVERIFY(Panel_->Texts() == expected);
-        TDraw3D view;
-        SetCanvasSize(view, 500, 500);
-        RenderingRun(view, expected);
-        QCOMPARE(PictureImage(View()->View().Picture), PictureImage(view.Picture));
+        QCOMPARE(ImageOf(ViewState(*Panel_).Picture), ImageOf(test::StartPicture(expected)));
     }
 
     // A scene that cannot be read changes nothing: a box names the file and
@@ -210,7 +219,7 @@ private slots:
             {fifo, ": not a regular file"},
             {Folder_->path(), ": not a regular file"},
         };
-        Panel_->SetFieldText("EditAlfa", "33");
+        Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();
         for (const auto& c : cases) {
             // Should the open block the GUI thread after all, a watchdog
@@ -240,14 +249,14 @@ private slots:
             QCOMPARE(boxes.size(), 1);
             QVERIFY2(boxes[0].contains(c.path + c.problem), qPrintable(boxes[0]));
             QVERIFY(Panel_->Texts() == before);
-            QVERIFY(!Panel_->Driver().Busy());
+            QVERIFY(!Panel_->Session().Busy());
         }
     }
 
     // What the panel shows, saved and read back: the same texts.
     void savedSceneReadsBackTheSameTexts() {
-        Panel_->SetFieldText("EditRovX", "sin(r)*\"2\"\\\u010d");
-        Panel_->SetFieldText("EditAlfa", "12.25");
+        Panel_->SetText(&PanelTexts::EditRovX, "sin(r)*\"2\"\\\u010d");
+        Panel_->SetText(&PanelTexts::EditAlfa, "12.25");
         Find<QCheckBox>(Panel_.get(), "CheckDisp")->setChecked(true);
         const QString path = Folder_->filePath("kept.velmora.json");
         QVERIFY(Panel_->Files().SaveScene(path));
@@ -280,6 +289,140 @@ private slots:
         }
     }
 
+    // The menu bar: what a new user finds, with the shortcuts named.
+    void theMenuBar() {
+        QStringList bar;
+        for (QAction* action : View()->menuBar()->actions()) bar << action->text();
+        QCOMPARE(bar, (QStringList{"&File", "&View", "&Help"}));
+        QMenu* file = View()->findChild<QMenu*>("FileMenu");
+        QCOMPARE(Texts(file), (QStringList{"Open Scene\u2026", "Gallery", "", "Save Scene\u2026", "Save Picture\u2026",
+                                           "Copy Picture", "Export Turntable\u2026", "", "Quit"}));
+        const QList<QAction*> actions = file->actions();
+        QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
+        QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Shift+S"));
+        QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
+        QCOMPARE(actions[5]->shortcut(), QKeySequence("Ctrl+C"));
+        QCOMPARE(actions[8]->shortcut(), QKeySequence("Ctrl+Q"));
+        // The gallery: every installed scene, by name.
+        QMenu* gallery = View()->findChild<QMenu*>("GalleryMenu");
+        QVERIFY(GalleryFolder().endsWith("scenes"));
+        QCOMPARE(gallery->actions().size(), QDir(GalleryFolder()).entryList({"*.velmora.json"}).size());
+        QVERIFY(Texts(gallery).contains("Trefoil knot"));
+        QCOMPARE(Texts(View()->findChild<QMenu*>("ViewMenuBarMenu")), QStringList{"Show Control Panel"});
+    }
+
+    // Copy Picture is the view window's shortcut only: Ctrl+C in a field of
+    // the panel copies the field's text.
+    void ctrlCInAFieldCopiesItsText() {
+        Start();
+        QGuiApplication::clipboard()->clear();
+        QLineEdit* alfa = Find<QLineEdit>(Panel_.get(), "EditAlfa");
+        Panel_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Panel_.get()));
+        alfa->setFocus();
+        alfa->selectAll();
+        QTest::keyClick(alfa, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("30"));
+        QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    }
+
+    // The first Open starts in the gallery's folder, the dialog centred on
+    // the view window.
+    void theFirstOpenStartsInTheGallery() {
+        QString folder;
+        QPoint centre, dialogCentre;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                folder = dialog->directory().absolutePath();
+                centre = View()->frameGeometry().center();
+                dialogCentre = dialog->frameGeometry().center();
+                dialog->reject();
+            }
+        });
+        answer.start(10);
+        Panel_->Files().OpenAction()->trigger();
+        QCOMPARE(folder, GalleryFolder());
+        QVERIFY2((centre - dialogCentre).manhattanLength() <= 4,
+                 qPrintable(QString("%1,%2 vs %3,%4").arg(centre.x()).arg(centre.y()).arg(dialogCentre.x()).arg(dialogCentre.y())));
+    }
+
+    // The turntable from the menu is velmora-render --turntable's file for
+    // the same scene, byte for byte; the session's noise generator is where
+    // it was, so the next Start draws what it would have drawn.
+    void exportTurntableIsVelmoraRendersFile() {
+        Panel_->SetText(&PanelTexts::EditAlfa, "12.5");
+        Panel_->SetText(&PanelTexts::EditRough, "30");
+        Panel_->Session().Start();  // the session's generator moves on
+        WaitForRun();
+        const NoiseGenerator before = Noise();
+        const QString scene = Folder_->filePath("panel.velmora.json");
+        QVERIFY(Panel_->Files().SaveScene(scene));
+
+        // Through the menu: the dialog's frames and size, then the file's name.
+        const QString ours = Folder_->filePath("ours.webp");
+        QStringList boxes;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            if (modal->objectName() == "TurntableDialog") {
+                modal->findChild<QSpinBox*>("Frames")->setValue(3);
+                modal->findChild<QSpinBox*>("Width")->setValue(64);
+                modal->findChild<QSpinBox*>("Height")->setValue(48);
+                static_cast<QDialog*>(modal)->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                test::AnswerFileDialog(dialog, ours);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        Panel_->Files().ExportAction()->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ours), qPrintable(boxes.join("; ")), 10000);
+        WaitForRun();
+        answer.stop();
+        QCOMPARE(Noise().Ahead(1), before.Ahead(1));
+
+        const QString theirs = Folder_->filePath("theirs.webp");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", scene, "--turntable", "3", "--size", "64x48", "-o", theirs}), 0);
+        QFile a(ours), b(theirs);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // An export that cannot write its file says so in a box, naming it.
+    void aFailedExportSaysWhy() {
+        Panel_->SetText(&PanelTexts::EditRough, "0");
+        const QString path = Folder_->filePath("none/turn.webp");
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportTurntable({32, 32, 2, path.toStdString()});
+            WaitForRun();
+        });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Cannot export the turntable: ") && boxes[0].contains(path), qPrintable(boxes[0]));
+    }
+
+    // Esc ends an export: no file, no box.
+    void escStopsAnExport() {
+        Panel_->SetText(&PanelTexts::EditRovX, "1.0000001^2000000000");
+        const QString path = Folder_->filePath("stopped.webp");
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportTurntable({64, 48, 3, path.toStdString()});
+            QTest::qWait(50);
+            QVERIFY(Panel_->Session().Busy());
+            View()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(View()));
+            QTest::keyClick(View(), Qt::Key_Escape);
+            WaitForRun();
+        });
+        QCOMPARE(boxes, QStringList());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void commandLine() {
         QProcess velmora;
         velmora.start(VELMORA, {"--version"});
@@ -296,30 +439,31 @@ private slots:
 
 private:
     TView_Window* View() const { return Panel_->Draw3D(); }
-    void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Panel_->Driver().Busy(), 20000); }
+    void WaitForRun() { QVERIFY(test::WaitForRun(*Panel_)); }
     void Start() {
-        Panel_->SetFieldText("EditRough", "0");
-        Panel_->Driver().Start();
+        Panel_->SetText(&PanelTexts::EditRough, "0");
+        Panel_->Session().Start();
         WaitForRun();
     }
     // Fills the next file dialog with Path and accepts it; Suggested gets
     // the name it offered.
+    // The answer goes on until the test ends (cleanup), so that a dialog
+    // that did not take it at once gets it again, and none is left for the
+    // next test.
     void AnswerFileDialog(const QString& Path, QString* Suggested) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, [=] {
+        Answer_ = std::make_unique<QTimer>();
+        connect(Answer_.get(), &QTimer::timeout, [=] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr) return;
-            timer->stop();
-            timer->deleteLater();
-            *Suggested = dialog->selectedFiles().value(0);
-            dialog->selectFile(Path);
-            static_cast<QDialog*>(dialog)->accept();
+            if (Suggested->isEmpty()) *Suggested = dialog->selectedFiles().value(0);
+            test::AnswerFileDialog(dialog, Path);
         });
-        timer->start(10);
+        Answer_->start(10);
     }
 
     std::unique_ptr<TControl_Panel> Panel_;
     std::unique_ptr<QTemporaryDir> Folder_;
+    std::unique_ptr<QTimer> Answer_;
 };
 
 QTEST_MAIN(FilesTest)

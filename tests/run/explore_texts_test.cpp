@@ -28,6 +28,30 @@ TEST(ExploreTexts, TurnedAngleAndMovedDistance) {
     EXPECT_EQ(MovedDistance("0", 3), "0");
 }
 
+// Four notches in and four out give back the text (notch by notch from the
+// last text they would not: 15 -> 13.5 -> 12.15 -> 10.94 -> 9.84, and back
+// 10.93 -> 12.14 -> 13.49 -> 14.99). A text the wheel did not write starts
+// a new series.
+TEST(ExploreTexts, AWheelSeriesCountsNotchesFromItsFirstText) {
+    WheelSeries series;
+    std::string text = "15";
+    const char* const in[] = {"13.5", "12.15", "10.94", "9.84"};
+    for (const char* expected : in) EXPECT_EQ(text = TurnWheel(series, text, 1), expected);
+    const char* const out[] = {"10.94", "12.15", "13.5", "15"};
+    for (const char* expected : out) EXPECT_EQ(text = TurnWheel(series, text, -1), expected);
+    EXPECT_EQ(TurnWheel(series, text, 0.5), "14.23");  // half a notch still counts from 15
+
+    // Typed in between: the series starts again from the new text.
+    EXPECT_EQ(TurnWheel(series, "20", 1), "18");
+    EXPECT_EQ(series.AtFirstNotch, "20");
+    EXPECT_EQ(TurnWheel(series, "18", -1), "20");
+    // A text the wheel cannot move still belongs to the series.
+    WheelSeries zero;
+    EXPECT_EQ(TurnWheel(zero, "abc", 1), "0");
+    EXPECT_EQ(TurnWheel(zero, "0", 1), "0");
+    EXPECT_EQ(zero.AtFirstNotch, "abc");
+}
+
 TEST(ExploreTexts, ApplyDragTurnsTheTargetsTwoAnglesFromThePress) {
     const PanelTexts atPress;  // alfa 30, beta 25, light 60 and 30
     struct Row {

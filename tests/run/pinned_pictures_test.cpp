@@ -158,7 +158,7 @@ const Pinned kPinned[] = {
     {"evaluation error: ln(0)", {{&P::EditRovX, "ln(r)"}}, false, Status::FormulaError,
      "Nepřípustný argument logaritmu", 0,
      "dd3f3b803183371f375379470039d8f324909e339b21fc6ed942c5d585269bee",
-     "fdf653653b86e9682b39bdb04d887ffb6facf78f44848320c3e44ecdfef53832",
+     "aa30314f75881b12c4787c65e054e0825069cc8db369a6bb8f2a3a2754518ac8",
      "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
     {"equal limits: too many patches", {{&P::EditR1, "1"}, {&P::EditR2, "1"}}, false,
      Status::FormulaError, "Příliš mnoho plošek", 0,

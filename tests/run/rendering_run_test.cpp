@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -179,18 +180,23 @@ TEST(ReadPanel, NarrowsTheLimitsAndReadsY2FromItsText) {
 }
 
 TEST_F(RenderingRunTest, FormulaErrorsEndTheRunWithThePictureCleared) {
+    // Formula and lowest s of an evaluation error: the r is always R1 = 0
+    // here, the first column of the grid; a compile error names no place.
     struct Case {
-        const char *x, *z, *r1, *error;
+        const char *x, *y, *z, *error;
+        char formula;
+        double sFrom;
     } cases[] = {
-        {"sin(r)*(4+2*cos(s))", "2*sin(s", "0", "Chybny vyraz"},
-        {"ln(r)", "2*sin(s)", "0", "Nepřípustný argument logaritmu"},
-        {"1..2", "2*sin(s", "0", "Chybne cislo"},  // x before z
-        {"r", "1/r", "0", "Dělení nulou"},
+        {"sin(r)*(4+2*cos(s))", "cos(r)", "2*sin(s", "Chybny vyraz", 0, 0},
+        {"ln(r)", "cos(r)", "2*sin(s)", "Nepřípustný argument logaritmu", 'x', 3.14},
+        {"1..2", "cos(r)", "2*sin(s", "Chybne cislo", 0, 0},  // x before z
+        {"r", "cos(r)", "1/r", "Dělení nulou", 'z', 3.14},
+        {"r", "sqrt(4-s)", "s", "Záporný argument odmocniny", 'y', 4},  // a few rows into the grid
     };
     for (const Case& c : cases) {
         panel.EditRovX = c.x;
+        panel.EditRovY = c.y;
         panel.EditRovZ = c.z;
-        panel.EditR1 = c.r1;
         hookCalls = 0;
         const RunOutcome outcome = Run();
         EXPECT_EQ(outcome.status, Status::FormulaError);
@@ -198,6 +204,15 @@ TEST_F(RenderingRunTest, FormulaErrorsEndTheRunWithThePictureCleared) {
         EXPECT_EQ(outcome.Repaints, 0);
         EXPECT_EQ(hookCalls, 0);
         EXPECT_EQ(PaintedPixels(view), 0) << c.error;
+        EXPECT_EQ(outcome.ErrorFormula, c.formula) << c.error;
+        EXPECT_EQ(outcome.ErrorR, 0.0) << c.error;
+        if (c.formula == 0) {
+            EXPECT_EQ(outcome.ErrorS, 0.0);
+        } else {
+            // The first s of the walk at or past sFrom (S1 as narrowed by the run).
+            EXPECT_GE(outcome.ErrorS, std::min(c.sFrom, view.S1)) << c.error;
+            EXPECT_LT(outcome.ErrorS, c.sFrom + view.SStep) << c.error;
+        }
     }
 }
 

@@ -114,6 +114,26 @@ TEST(VelmoraRenderRun, ErrorsExitWith1AndStillWriteThePicture) {
     EXPECT_EQ(Render("-o /nonexistent-dir/x.png").status, 1);
 }
 
+// A formula that fails to evaluate: the report says which one and where,
+// stderr keeps its one line.
+TEST(VelmoraRenderRun, TheReportNamesTheFailingFormulaAndItsPoint) {
+    Result r = Render("--y 'ln(r)' --json");
+    EXPECT_EQ(r.status, 1);
+    const std::size_t open = r.out.find('{'), close = r.out.rfind('}');
+    ASSERT_NE(open, std::string::npos) << r.out;
+    const auto json = nlohmann::json::parse(r.out.substr(open, close - open + 1));
+    EXPECT_EQ(json["error"], "Nepřípustný argument logaritmu");
+    EXPECT_EQ(json["error_formula"], "y");
+    EXPECT_EQ(json["error_r"], 0.0);
+    EXPECT_NEAR(json["error_s"].get<double>(), 3.14, 1e-9);
+
+    r = Render("--y 'ln(r)'");
+    EXPECT_EQ(r.out, "Nepřípustný argument logaritmu\n");
+    // A formula that does not compile has no point to name.
+    r = Render("--z '2*sin(s' --json");
+    EXPECT_EQ(r.out.find("error_formula"), std::string::npos) << r.out;
+}
+
 TEST(VelmoraRenderRun, Y2FollowsTheWindowUnlessGiven) {
     auto y2 = [](const std::string& args) {
         return nlohmann::json::parse(Render(args + " --json").out)["y2"].get<std::string>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
@@ -15,7 +16,13 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/desktop/readable_text.h"
+#include "ControlPanel/desktop/run_session.h"
+#include "ControlPanel/desktop/view_explorer.h"
+#include "ControlPanel/desktop/view_menus.h"
+#include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -54,6 +61,14 @@ void CondenseToFit(QLabel* Label) {
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
 
+// The place of a field in kPanelFields; kPanelFields.size() for a member
+// the table lacks (none: every text member of PanelTexts is a field).
+constexpr std::size_t IndexOf(FieldKey Field) {
+    std::size_t k = 0;
+    while (k < kPanelFields.size() && kPanelFields[k].Text != Field) ++k;
+    return k;
+}
+
 }  // namespace
 
 TControl_Panel::TControl_Panel() {
@@ -76,55 +91,57 @@ TControl_Panel::TControl_Panel() {
         CondenseToFit(text);
         return text;
     };
-    // An edit box of the panel's table, with its default text.
-    auto edit = [this](const char* Name, QRect Geometry) {
-        const PanelField& field = *FieldOfControl(Name);
-        QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), Name, Geometry, 0);
-        Edits_[&field - kPanelFields.data()] = box;
+    // An edit box of the panel's table, with its name and default text.
+    auto edit = [this](FieldKey Field, QRect Geometry) {
+        const std::size_t k = IndexOf(Field);
+        const PanelField& field = kPanelFields.at(k);
+        const std::string name(field.Control);
+        QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), name.c_str(), Geometry, 0);
+        Edits_[k] = box;
         return box;
     };
 
     // In creation order; the focus order is set below.
     Start_Button = button("Start_Button", {252, 7, 39, 20}, "Start");
     label("StaticText10", {13, 7, 76, 20}, "Perspectine", 15);
-    EditAlfa = edit("EditAlfa", {124, 33, 39, 21});
-    EditBeta = edit("EditBeta", {124, 59, 39, 21});
+    EditAlfa = edit(&PanelTexts::EditAlfa, {124, 33, 39, 21});
+    EditBeta = edit(&PanelTexts::EditBeta, {124, 59, 39, 21});
     label("StaticText14", {279, 33, 39, 20}, "Scale", 15);
     label("StaticText15", {225, 59, 20, 20}, "x =", 15);
     label("StaticText16", {225, 85, 21, 20}, "y =", 15);
-    EditX1 = edit("EditX1", {253, 59, 39, 21});
-    EditX2 = edit("EditX2", {298, 59, 40, 21});
-    EditY1 = edit("EditY1", {253, 85, 39, 21});
-    EditY2 = edit("EditY2", {298, 85, 40, 21});
+    EditX1 = edit(&PanelTexts::EditX1, {253, 59, 39, 21});
+    EditX2 = edit(&PanelTexts::EditX2, {298, 59, 40, 21});
+    EditY1 = edit(&PanelTexts::EditY1, {253, 85, 39, 21});
+    EditY2 = edit(&PanelTexts::EditY2, {298, 85, 40, 21});
     EditY2->setEnabled(false);
     MakeDisabledTextReadable(EditY2);
     Exit_Button = button("Exit_Button", {297, 7, 40, 20}, "Exit");
     label("StaticText1", {233, 111, 111, 20}, "Parameters Limits", 15);
-    EditR1 = edit("EditR1", {253, 137, 39, 21});
-    EditR2 = edit("EditR2", {298, 137, 40, 21});
-    EditS1 = edit("EditS1", {253, 163, 39, 21});
-    EditS2 = edit("EditS2", {298, 163, 40, 21});
+    EditR1 = edit(&PanelTexts::EditR1, {253, 137, 39, 21});
+    EditR2 = edit(&PanelTexts::EditR2, {298, 137, 40, 21});
+    EditS1 = edit(&PanelTexts::EditS1, {253, 163, 39, 21});
+    EditS2 = edit(&PanelTexts::EditS2, {298, 163, 40, 21});
     label("StaticText2", {225, 137, 15, 20}, "r=", 15);
     label("StaticText3", {225, 163, 18, 20}, "s=", 15);
     label("StaticText4", {13, 111, 39, 20}, "x(r,s)=", 15);
-    EditRovX = edit("EditRovX", {59, 111, 150, 21});
-    EditRovY = edit("EditRovY", {59, 137, 150, 21});
-    EditRovZ = edit("EditRovZ", {59, 163, 150, 21});
+    EditRovX = edit(&PanelTexts::EditRovX, {59, 111, 150, 21});
+    EditRovY = edit(&PanelTexts::EditRovY, {59, 137, 150, 21});
+    EditRovZ = edit(&PanelTexts::EditRovZ, {59, 163, 150, 21});
     label("StaticText5", {13, 137, 40, 20}, "y(r,s)=", 15);
     label("StaticText6", {13, 163, 39, 20}, "z(r,s)=", 15);
     label("StaticText7", {13, 33, 93, 20}, "Horizont. angle", 15);
     label("StaticText8", {13, 59, 86, 20}, "Vertical angle", 15);
     label("StaticText9", {13, 85, 69, 20}, "Center Dist", 15);
-    EditD = edit("EditD", {124, 85, 39, 21});
+    EditD = edit(&PanelTexts::EditD, {124, 85, 39, 21});
     label("StaticText13", {200, 200, 73, 20}, "Roughness", 13);
-    EditRough = edit("EditRough", {292, 200, 41, 21});
+    EditRough = edit(&PanelTexts::EditRough, {292, 200, 41, 21});
     CheckDisp = Place(new QCheckBox("Color Dispersion", this), "CheckDisp", {200, 224, 135, 17}, 13);
     // The caption stands to the left of the box.
     CheckDisp->setLayoutDirection(Qt::RightToLeft);
     label("StaticText17", {336, 200, 16, 20}, "%", 13);
     label("StaticText18", {168, 8, 32, 20}, "Light", 13);
-    EditAlfaLight = edit("EditAlfaLight", {170, 33, 41, 21});
-    EditBetaLight = edit("EditBetaLight", {170, 59, 41, 21});
+    EditAlfaLight = edit(&PanelTexts::EditAlfaLight, {170, 33, 41, 21});
+    EditBetaLight = edit(&PanelTexts::EditBetaLight, {170, 59, 41, 21});
 
     // Static texts take no focus (QLabel's default); the disabled EditY2 stays
     // in the chain and is skipped while disabled.
@@ -136,21 +153,23 @@ TControl_Panel::TControl_Panel() {
 
     connect(Start_Button, &QPushButton::clicked, this, [this] { Plocha(Start_Button); });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(Exit_Button); });
-    // Esc stops a run in progress, from either window (the view window's
-    // explorer takes it there).
-    auto* stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(stop, &QShortcut::activated, this, [this] { Driver_->Stop(); });
+    // Enter or the keypad's Enter in any field, and F5, as Start.
+    for (QLineEdit* field : Edits_) connect(field, &QLineEdit::returnPressed, this, &TControl_Panel::StartFromKeys);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this,
+            &TControl_Panel::StartFromKeys);
     for (QLineEdit* worldEdge : {EditX1, EditX2, EditY1}) worldEdge->installEventFilter(this);
 
     // The creation event.
     SetDraw3D(this);
+    // Esc stops a run in progress, from either window (the view window's
+    // explorer takes it there).
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Session_.get(),
+            &TRunSession::Stop);
 }
 
-TControl_Panel::~TControl_Panel() {
-    // No run outlives the windows, and nothing it reports reaches the
-    // explorer or the driver once they are gone.
-    Draw3D_->Worker().Quit();
-}
+// The parts go in the order their members are declared, backwards; the
+// session's worker joins its thread on the way.
+TControl_Panel::~TControl_Panel() = default;
 
 bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::FocusOut) {
@@ -163,26 +182,43 @@ bool TControl_Panel::eventFilter(QObject* Watched, QEvent* Event) {
     return QWidget::eventFilter(Watched, Event);
 }
 
+void TControl_Panel::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::PaletteChange && EditY2 != nullptr) MakeDisabledTextReadable(EditY2);
+    QWidget::changeEvent(Event);
+}
+
 void TControl_Panel::SetDraw3D(QObject*) {
     Draw3D_ = std::make_unique<TView_Window>();
-    Draw3D_->resize(500, 500);
-    Draw3D_->SetCanvasSize(500, 500);
+    Session_ = std::make_unique<TRunSession>(*this, *this, 500, 500);
+    Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Session_);
+    Files_ = std::make_unique<TFileActions>(*this, *Session_, *Draw3D_, *this);
+    Menus_ = new TViewMenus(*Draw3D_, *Files_, *this);
+    TPicture_Image* image = Draw3D_->Image();
+    connect(Session_.get(), &TRunSession::ShowFrame, image, &TPicture_Image::ShowImage);
+    connect(Session_.get(), &TRunSession::NoteChanged, image, &TPicture_Image::SetNote);
+    connect(Explorer_.get(), &TViewExplorer::MenuRequested, Menus_, &TViewMenus::ShowPictureMenu);
+    connect(Menus_, &TViewMenus::QuitRequested, this, &TControl_Panel::EndProgram);
+    connect(Draw3D_.get(), &TView_Window::CloseRequested, this, &TControl_Panel::EndProgram);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), Draw3D_.get()), &QShortcut::activated, this,
+            &TControl_Panel::StartFromKeys);
+
+    // The worker's white picture until the first run.
+    QImage white;
+    CopyToImage(Session_->Worker().ViewState().Picture, white);
+    image->ShowImage(white);
+    Draw3D_->ResizePictureArea({500, 500});
     // Places the window's frame, as the panel is placed.
     Draw3D_->move(400, 50);
-    Draw3D_->setWindowTitle("Velmora");
     Draw3D_->show();
-    Driver_ = std::make_unique<TRunDriver>(*Draw3D_, *this, [this] { return Texts(); });
-    Explorer_ = std::make_unique<TViewExplorer>(*Draw3D_, *this, *Driver_);
-    Files_ = std::make_unique<TFileActions>(*this, *Draw3D_);
-    Explorer_->ShowMenu = [this](const QPoint& Global) { Files_->ShowViewMenu(Global); };
 }
 
-std::string TControl_Panel::FieldText(std::string_view Control) const {
-    return Text(Edits_[FieldOfControl(Control) - kPanelFields.data()]);
-}
+// A member the table lacks would throw here rather than reach another field.
+QLineEdit* TControl_Panel::Edit(FieldKey Field) const { return Edits_.at(IndexOf(Field)); }
 
-void TControl_Panel::SetFieldText(std::string_view Control, const std::string& Text) {
-    Edits_[FieldOfControl(Control) - kPanelFields.data()]->setText(QString::fromStdString(Text));
+std::string TControl_Panel::Text(FieldKey Field) const { return velmora::Text(Edit(Field)); }
+
+void TControl_Panel::SetText(FieldKey Field, const std::string& Text) {
+    Edit(Field)->setText(QString::fromStdString(Text));
 }
 
 void TControl_Panel::SetTexts(const PanelTexts& Texts) {
@@ -193,24 +229,30 @@ void TControl_Panel::SetTexts(const PanelTexts& Texts) {
 
 PanelTexts TControl_Panel::Texts() const {
     PanelTexts texts;
-    for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = Text(Edits_[k]);
+    for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = velmora::Text(Edits_[k]);
     texts.CheckDisp = CheckDisp->isChecked();
     return texts;
 }
 
 void TControl_Panel::Plocha(QObject*) {
     // The texts as they are now go to the worker; a run in progress stops.
-    Driver_->Start();
+    Session_->Start();
+}
+
+void TControl_Panel::StartFromKeys() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == EditX1 || focus == EditX2 || focus == EditY1) SetY2(focus);
+    Plocha(focus);
 }
 
 void TControl_Panel::SetY2(QObject*) {
-    // The view state belongs to the worker while it runs; the run then reads
-    // X1 .. Y2 again from the texts anyway.
+    // A view state of its own: the worker's belongs to its thread, and a
+    // run reads X1 .. Y2 again from the texts anyway.
     TDraw3D scratch;
-    TDraw3D& view = Draw3D_->Worker().Busy() ? scratch : Draw3D_->View();
+    const QSize area = Draw3D_->Image()->size();
     try {
-        const std::string y2 = velmora::SetY2(view, Text(EditX1), Text(EditX2), Text(EditY1),
-                                              Draw3D_->width(), Draw3D_->height());
+        const std::string y2 = velmora::SetY2(scratch, velmora::Text(EditX1), velmora::Text(EditX2),
+                                              velmora::Text(EditY1), area.width(), area.height());
         EditY2->setText(QString::fromUtf8(y2));
         EditY2->setCursorPosition(0);  // a long text shows its beginning
     } catch (const FloatingPointFault& fault) {
@@ -218,10 +260,13 @@ void TControl_Panel::SetY2(QObject*) {
     }
 }
 
-void TControl_Panel::Exit(QObject*) {
+void TControl_Panel::Exit(QObject*) { EndProgram(); }
+
+void TControl_Panel::EndProgram() {
     Draw3D_->hide();
-    // A run in progress stops (within a few milliseconds) before the end.
-    Draw3D_->Worker().Quit();
+    // A run in progress stops (within a few milliseconds) and the worker's
+    // thread ends before the event loop does.
+    Session_->Shutdown();
     // Ends the event loop without sending any window a close event.
     QCoreApplication::exit(0);
 }

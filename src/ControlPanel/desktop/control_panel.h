@@ -6,14 +6,10 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include <QWidget>
 
-#include "ControlPanel/desktop/file_actions.h"
-#include "ControlPanel/desktop/run_driver.h"
-#include "ControlPanel/desktop/view_explorer.h"
-#include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/desktop/panel_fields.h"
 #include "ControlPanel/run/panel_texts.h"
 
 class QCheckBox;
@@ -23,7 +19,17 @@ class QPushButton;
 
 namespace velmora {
 
-class TControl_Panel : public QWidget {
+class TFileActions;
+class TRunSession;
+class TViewExplorer;
+class TViewMenus;
+class TView_Window;
+
+// The panel composes the program: it creates the view window, the session
+// (which owns the render worker), the explorer, the file actions and the
+// menus, and connects them. It is also the one place the program ends:
+// EndProgram.
+class TControl_Panel : public QWidget, public TPanelFields {
 public:
     TControl_Panel();
     ~TControl_Panel() override;
@@ -31,45 +37,54 @@ public:
     // The event handlers. Each takes the control that raised the event and
     // ignores it.
 
-    // Creation: makes the view window, gives it a 500 x 500 client area and
-    // picture, places it at left 400, top 50, names it and shows it.
+    // Creation: makes the view window with a 500 x 500 picture area below
+    // its menu bar, places it at left 400, top 50, names it and shows it.
     void SetDraw3D(QObject* Sender);
     // Start: one rendering run from the panel's texts, on the worker's
     // thread; a run in progress stops first. A formula error or a
     // floating-point fault is shown in an error box when the run ends.
+    // Enter in a field and F5 do the same, SetY2 first when the focus is in
+    // EditX1, EditX2 or EditY1 (as a click on Start moves the focus).
     void Plocha(QObject* Sender);
-    // Focus leaving EditX1, EditX2 or EditY1: recomputes EditY2 from the view
-    // window's current client size; a fault is shown and EditY2 kept.
+    // Focus leaving EditX1, EditX2 or EditY1: recomputes EditY2 from the
+    // view window's picture area; a fault is shown and EditY2 kept.
     void SetY2(QObject* Sender);
-    // Exit: hides the view window, stops a run in progress and ends the event
-    // loop at once, without closing any window.
+    // Exit: ends the program (EndProgram).
     void Exit(QObject* Sender);
+    // The one way the program ends (Exit, File > Quit, closing the view
+    // window): hides the view window, stops the run and joins the worker's
+    // thread, then ends the event loop at once, without closing any window.
+    void EndProgram();
 
     TView_Window* Draw3D() const { return Draw3D_.get(); }
-
-    // The texts of the edit boxes and the check mark, as a run reads them.
-    PanelTexts Texts() const;
-    // The text of one edit box, by its control name ("EditAlfa"), and setting
-    // it (as typing would, without leaving the field).
-    std::string FieldText(std::string_view Control) const;
-    void SetFieldText(std::string_view Control, const std::string& Text);
-    // Every edit box and the check box set from Texts.
-    void SetTexts(const PanelTexts& Texts);
-
-    TRunDriver& Driver() const { return *Driver_; }
+    TRunSession& Session() const { return *Session_; }
     TViewExplorer& Explorer() const { return *Explorer_; }
     TFileActions& Files() const { return *Files_; }
 
+    // TPanelFields.
+    std::string Text(FieldKey Field) const override;
+    void SetText(FieldKey Field, const std::string& Text) override;
+    PanelTexts Texts() const override;
+    void SetTexts(const PanelTexts& Texts) override;
+    void UpdateY2() override { SetY2(nullptr); }
+
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    // A new palette (a light or dark theme): EditY2's text made readable again.
+    void changeEvent(QEvent* Event) override;
 
 private:
+    void StartFromKeys();
     void ShowError(const char* Utf8Text);
+    QLineEdit* Edit(FieldKey Field) const;
 
+    // Destroyed in reverse: the parts that use the session before it, the
+    // session (its worker joins its thread) before the window.
     std::unique_ptr<TView_Window> Draw3D_;
-    std::unique_ptr<TRunDriver> Driver_;
+    std::unique_ptr<TRunSession> Session_;
     std::unique_ptr<TViewExplorer> Explorer_;
     std::unique_ptr<TFileActions> Files_;
+    TViewMenus* Menus_ = nullptr;  // the view window's child
     // The edit boxes in the order of kPanelFields.
     std::array<QLineEdit*, kPanelFields.size()> Edits_{};
 
@@ -79,7 +94,7 @@ private:
     QLineEdit* EditX1;
     QLineEdit* EditX2;
     QLineEdit* EditY1;
-    QLineEdit* EditY2;
+    QLineEdit* EditY2 = nullptr;
     QPushButton* Exit_Button;
     QLineEdit* EditR1;
     QLineEdit* EditR2;

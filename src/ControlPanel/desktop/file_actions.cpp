@@ -7,15 +7,17 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QMenu>
 #include <QMessageBox>
 
-#include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/panel_fields.h"
+#include "ControlPanel/desktop/run_session.h"
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/scene_file.h"
@@ -28,7 +30,28 @@ const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
 
+// A file dialog centred on Parent (once it has its size, which it takes only
+// as it is shown); "" when cancelled. Start is a folder, or a suggested file.
+QString AskFile(QWidget& Parent, QFileDialog::AcceptMode Mode, const QString& Title, const QString& Start,
+                const QString& Filter) {
+    QFileDialog dialog(&Parent, Title, Start, Filter);
+    dialog.setAcceptMode(Mode);
+    dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
 }  // namespace
+
+QString GalleryFolder() {
+    const QString program = QCoreApplication::applicationDirPath();
+    const QStringList candidates{program + "/scenes", program + "/../share/velmora/scenes",
+                                 QStringLiteral(VELMORA_SOURCE_SCENES)};
+    for (const QString& folder : candidates)
+        if (!QDir(folder).entryList({"*.velmora.json"}, QDir::Files).isEmpty()) return QDir(folder).absolutePath();
+    return {};
+}
 
 struct TFileActions::Link {
     std::mutex mutex;
@@ -41,31 +64,27 @@ struct TFileActions::SceneRead {
     std::string error;
 };
 
-TFileActions::TFileActions(TControl_Panel& Panel, TView_Window& View)
-    : panel_(Panel), view_(View), viewMenu_(new QMenu(&View)),
-      pictureFolder_(QDir::currentPath()), sceneFolder_(QDir::currentPath()),
-      link_(std::make_shared<Link>()) {
+TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Window& View, QWidget& Panel)
+    : fields_(Fields), session_(Session), view_(View), panel_(Panel),
+      pictureFolder_(QDir::currentPath()), sceneFolder_(GalleryFolder()), link_(std::make_shared<Link>()) {
     link_->target = this;
-    viewMenu_->setObjectName("ViewMenu");
-    viewMenu_->addAction(Add(&view_, "Save Picture\u2026", QKeySequence::Save));
-    connect(viewMenu_->actions().back(), &QAction::triggered, this, [this] { AskSavePicture(); });
-    viewMenu_->addAction(Add(&view_, "Copy Picture", QKeySequence::Copy));
-    connect(viewMenu_->actions().back(), &QAction::triggered, this, [this] { CopyPicture(); });
-    viewMenu_->addSeparator();
-    QAction* show = viewMenu_->addAction("Show Control Panel");
-    connect(show, &QAction::triggered, this, [this] {
-        panel_.show();
-        panel_.raise();
-        panel_.activateWindow();
-    });
+    if (sceneFolder_.isEmpty()) sceneFolder_ = QDir::currentPath();
+    open_ = Add(view_, "Open Scene\u2026", QKeySequence::Open);
+    saveScene_ = Add(view_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    savePicture_ = Add(view_, "Save Picture\u2026", QKeySequence::Save);
+    copyPicture_ = Add(view_, "Copy Picture", QKeySequence::Copy);
+    export_ = Add(view_, "Export Turntable\u2026", {});
+    connect(open_, &QAction::triggered, this, &TFileActions::AskOpenScene);
+    connect(saveScene_, &QAction::triggered, this, &TFileActions::AskSaveScene);
+    connect(savePicture_, &QAction::triggered, this, &TFileActions::AskSavePicture);
+    connect(copyPicture_, &QAction::triggered, this, &TFileActions::CopyPicture);
+    connect(export_, &QAction::triggered, this, &TFileActions::AskExport);
 
-    // The panel's own menu: a right click on the panel outside the edit
-    // boxes (they keep their editing menus).
+    // The panel's own menu, a right click on the panel outside the edit
+    // boxes (they keep their editing menus), and its shortcuts.
     panel_.setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(Add(&panel_, "Open Scene\u2026", QKeySequence::Open), &QAction::triggered, this,
-            [this] { AskOpenScene(); });
-    connect(Add(&panel_, "Save Scene\u2026", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)),
-            &QAction::triggered, this, [this] { AskSaveScene(); });
+    panel_.addAction(open_);
+    panel_.addAction(saveScene_);
 }
 
 TFileActions::~TFileActions() {
@@ -74,21 +93,19 @@ TFileActions::~TFileActions() {
     link_->target = nullptr;
 }
 
-QAction* TFileActions::Add(QWidget* Window, const QString& Text, const QKeySequence& Keys) {
-    auto* action = new QAction(Text, Window);
+QAction* TFileActions::Add(QWidget& Window, const QString& Text, const QKeySequence& Keys) {
+    auto* action = new QAction(Text, &Window);
     action->setShortcut(Keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    Window->addAction(action);
+    Window.addAction(action);
     return action;
 }
 
-void TFileActions::ShowViewMenu(const QPoint& Global) { viewMenu_->popup(Global); }
-
-void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&panel_, "Velmora", Text); }
+void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&view_, "Velmora", Text); }
 
 void TFileActions::AskSavePicture() {
-    const QString path = QFileDialog::getSaveFileName(
-        &view_, "Save Picture", QDir(pictureFolder_).filePath("velmora.png"), "PNG images (*.png)");
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Picture",
+                                 QDir(pictureFolder_).filePath("velmora.png"), "PNG images (*.png)");
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
     SavePicture(path);
@@ -112,7 +129,7 @@ bool TFileActions::SavePicture(const QString& Path) {
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
-    const QString path = QFileDialog::getOpenFileName(&panel_, "Open Scene", sceneFolder_, kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     OpenScene(path);
@@ -140,9 +157,9 @@ void TFileActions::TakeScene(const SceneRead& Read) {
     } else {
         title_ = Read.scene.Title;
         notes_ = Read.scene.Notes;
-        panel_.SetTexts(Read.scene.Texts);
-        panel_.SetY2(nullptr);
-        panel_.Plocha(nullptr);
+        fields_.SetTexts(Read.scene.Texts);
+        fields_.UpdateY2();
+        session_.Start();
     }
     opening_ = false;
 }
@@ -151,19 +168,32 @@ void TFileActions::AskSaveScene() {
     // A name from the title, as the gallery's files are named.
     QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
     if (name.isEmpty()) name = "scene";
-    const QString path = QFileDialog::getSaveFileName(
-        &panel_, "Save Scene", QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Scene",
+                                 QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     SaveScene(path);
 }
 
 bool TFileActions::SaveScene(const QString& Path) {
-    const Scene scene{panel_.Texts(), title_, notes_};
+    const Scene scene{fields_.Texts(), title_, notes_};
     const std::string error = WriteScene(Local(Path), scene);
     if (error.empty()) return true;
     Fail(QString::fromStdString(error));
     return false;
 }
+
+void TFileActions::AskExport() {
+    RenderWorker::Turntable spec;
+    if (!AskTurntable(view_, spec)) return;
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Turntable",
+                                 QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    spec.Path = Local(path);
+    ExportTurntable(spec);
+}
+
+void TFileActions::ExportTurntable(const RenderWorker::Turntable& Spec) { session_.ExportTurntable(Spec); }
 
 }  // namespace velmora

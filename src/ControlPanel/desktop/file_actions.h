@@ -1,15 +1,20 @@
 #pragma once
 // Keeping and sharing what the program draws, from both windows:
-// - the view window's context menu: "Save Picture…" (Ctrl+S) saves the
-//   picture, its W x H pixels exactly, as PNG; "Copy Picture" (Ctrl+C) puts
-//   it on the clipboard; "Show Control Panel" brings the panel back;
-// - the panel's context menu: "Open Scene…" (Ctrl+O) fills the fields from a
-//   scene file, computes Y2 and runs Start; "Save Scene…" (Ctrl+Shift+S)
-//   writes the panel's texts as a scene.
-// Files are written whole or not at all, through the core's one writer; a
-// failure shows a box that names the file and the reason. Scene files are
-// read on a thread of their own, never on the GUI thread: a slow disk, a
-// network mount or a FIFO never freezes the windows.
+// - Open Scene… (Ctrl+O) fills the fields from a scene file, computes Y2
+//   and runs Start; the first Open starts in the gallery's folder;
+// - Save Scene… (Ctrl+Shift+S) writes the panel's texts as a scene;
+// - Save Picture… (Ctrl+S) saves the picture, its W x H pixels exactly, as
+//   PNG; Copy Picture (Ctrl+C, the view window's only, so the panel's fields
+//   keep their own) puts it on the clipboard;
+// - Export Turntable… asks for the frame count and size and writes the
+//   turntable on the worker, with progress and Esc.
+// The actions are QActions for the menus to show; Open and Save Scene are
+// shortcuts of both windows, the picture's of the view window. Files are
+// written whole or not at all, through the core's one writer; a failure
+// shows a box that names the file and the reason. Scene files are read on a
+// thread of their own, never on the GUI thread: a slow disk, a network mount
+// or a FIFO never freezes the windows. Dialogs stand centred on the view
+// window.
 
 #include <memory>
 #include <string>
@@ -17,18 +22,25 @@
 #include <QObject>
 #include <QString>
 
+#include "ControlPanel/desktop/render_worker.h"
+
 class QAction;
-class QMenu;
-class QPoint;
+class QWidget;
 
 namespace velmora {
 
-class TControl_Panel;
+class TPanelFields;
+class TRunSession;
 class TView_Window;
+
+// The folder of the installed gallery of scenes: next to the program, in
+// ../share/velmora/scenes beside it, or the source tree's scenes/; "" when
+// none of them holds a scene.
+QString GalleryFolder();
 
 class TFileActions : public QObject {
 public:
-    TFileActions(TControl_Panel& Panel, TView_Window& View);
+    TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Window& View, QWidget& Panel);
     ~TFileActions() override;
 
     // Starts reading the scene at Path (regular files only) and returns at
@@ -42,27 +54,35 @@ public:
     bool SaveScene(const QString& Path);
     // Writes the picture shown as PNG to Path; a box on failure.
     bool SavePicture(const QString& Path);
-
-    // The view window's menu, shown at Global (screen pixels).
-    void ShowViewMenu(const QPoint& Global);
+    // The turntable of the panel's texts, on the worker (see RenderWorker).
+    void ExportTurntable(const RenderWorker::Turntable& Spec);
 
     // The folders the file dialogs start in; they follow the last file chosen.
     const QString& PictureFolder() const { return pictureFolder_; }
     const QString& SceneFolder() const { return sceneFolder_; }
 
+    QAction* OpenAction() const { return open_; }
+    QAction* SaveSceneAction() const { return saveScene_; }
+    QAction* SavePictureAction() const { return savePicture_; }
+    QAction* CopyPictureAction() const { return copyPicture_; }
+    QAction* ExportAction() const { return export_; }
+
 private:
-    QAction* Add(QWidget* Window, const QString& Text, const QKeySequence& Keys);
+    QAction* Add(QWidget& Window, const QString& Text, const QKeySequence& Keys);
     void AskSavePicture();
     void CopyPicture();
     void AskOpenScene();
     void AskSaveScene();
+    void AskExport();
     void Fail(const QString& Text);
     struct SceneRead;
     void TakeScene(const SceneRead& Read);
 
-    TControl_Panel& panel_;
+    TPanelFields& fields_;
+    TRunSession& session_;
     TView_Window& view_;
-    QMenu* viewMenu_;
+    QWidget& panel_;
+    QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_;
     QString pictureFolder_, sceneFolder_;
     std::string title_, notes_;  // of the scene last opened, kept when saving
     // What a reading thread reaches this object through; cut when it goes.
@@ -70,7 +90,6 @@ private:
     std::shared_ptr<Link> link_;
     unsigned openSerial_ = 0;  // of the latest open
     bool opening_ = false;
-
 };
 
 }  // namespace velmora

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/platform.h"
 #include "velmora_version.h"
@@ -34,8 +35,9 @@ const char* const kUsage =
     "In the view window: drag to turn the eye, right-drag or Shift+drag to turn\n"
     "the light, the wheel or + and - to move the eye nearer or farther, the\n"
     "arrow keys to turn the eye by 5 degrees (1 with Shift), Esc to stop a run\n"
-    "or to undo a drag; the right button's menu saves or copies the picture.\n"
-    "In the panel, the right button's menu opens and saves scene files.\n"
+    "or to undo a drag. Its menu bar opens and saves scenes (a gallery among\n"
+    "them), saves, copies and exports the picture; Enter in a field or F5\n"
+    "runs Start.\n"
     "\n"
     "Exit status: 0 when the program ends, 1 when this machine's floating-point\n"
     "settings cannot give exact pictures (text on stderr), 2 for wrong usage.\n";

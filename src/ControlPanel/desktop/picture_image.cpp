@@ -12,18 +12,19 @@ void CopyToImage(const TPicture& Picture, QImage& Image) {
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* from = Picture.ScanLine(y);
         auto* to = reinterpret_cast<std::uint32_t*>(Image.scanLine(y));
-        // Four bytes read for each pixel, the fourth replaced (x86-64 is
-        // little-endian); the last pixel of a row, whose fourth byte may lie
-        // past the picture, on its own.
-        for (int x = 0; x + 1 < width; ++x) {
-            std::uint32_t bytes;
-            std::memcpy(&bytes, from + 3 * x, 4);
-            to[x] = 0xFF000000u | bytes;
+        // Four pixels from three 32-bit words (x86-64 is little-endian), each
+        // given a fourth byte of 255; the rest of the row pixel by pixel.
+        int x = 0;
+        for (; x + 4 <= width; x += 4, from += 12) {
+            std::uint32_t w[3];
+            std::memcpy(w, from, 12);
+            to[x] = 0xFF000000u | w[0];
+            to[x + 1] = 0xFF000000u | w[0] >> 24 | w[1] << 8;
+            to[x + 2] = 0xFF000000u | w[1] >> 16 | w[2] << 16;
+            to[x + 3] = 0xFF000000u | w[2] >> 8;
         }
-        if (width > 0) {
-            const std::uint8_t* last = from + 3 * (width - 1);
-            to[width - 1] = 0xFF000000u | std::uint32_t{last[2]} << 16 | std::uint32_t{last[1]} << 8 | last[0];
-        }
+        for (; x < width; ++x, from += 3)
+            to[x] = 0xFF000000u | std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
     }
 }
 

@@ -24,14 +24,26 @@ double ContrastRatio(const QColor& A, const QColor& B) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
+QColor ReadableOn(const QColor& Text, const QColor& Background) {
+    // Towards black on a light background, towards white on a dark one:
+    // whichever end has the more contrast with it.
+    const bool light = ContrastRatio(Qt::black, Background) >= ContrastRatio(Qt::white, Background);
+    const QColor end = light ? QColor(Qt::black) : QColor(Qt::white);
+    QColor text = Text;
+    for (double toward = 0.0; ContrastRatio(text, Background) < kReadableContrast && toward <= 1.0; toward += 0.02)
+        text = QColor::fromRgbF(Text.redF() + (end.redF() - Text.redF()) * toward,
+                                Text.greenF() + (end.greenF() - Text.greenF()) * toward,
+                                Text.blueF() + (end.blueF() - Text.blueF()) * toward);
+    return text;
+}
+
 void MakeDisabledTextReadable(QLineEdit* Edit) {
+    // From the palette the field would inherit, not the one set here before.
+    const QPalette inherited = Edit->parentWidget() != nullptr ? Edit->parentWidget()->palette() : Edit->palette();
     QPalette palette = Edit->palette();
-    const QColor background = palette.color(QPalette::Disabled, QPalette::Base);
-    const QColor platform = palette.color(QPalette::Disabled, QPalette::Text);
-    QColor text = platform;
-    for (double keep = 1.0; ContrastRatio(text, background) < kReadableContrast && keep > 0; keep -= 0.02)
-        text = QColor::fromRgbF(platform.redF() * keep, platform.greenF() * keep, platform.blueF() * keep);
-    palette.setColor(QPalette::Disabled, QPalette::Text, text);
+    const QColor background = inherited.color(QPalette::Disabled, QPalette::Base);
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     ReadableOn(inherited.color(QPalette::Disabled, QPalette::Text), background));
     Edit->setPalette(palette);
 }
 

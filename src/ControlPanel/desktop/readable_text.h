@@ -13,8 +13,14 @@ double ContrastRatio(const QColor& A, const QColor& B);
 // The contrast the guidelines ask of ordinary text.
 inline constexpr double kReadableContrast = 4.5;
 
-// Gives Edit the platform's disabled-text colour, darkened just enough to
-// read at kReadableContrast on the disabled field's background.
+// Text moved just far enough towards black (on a light Background) or white
+// (on a dark one) to read at kReadableContrast; Text itself when it already
+// does.
+QColor ReadableOn(const QColor& Text, const QColor& Background);
+
+// Gives Edit the palette's disabled-text colour made readable on the
+// disabled field's background (ReadableOn), from the colours of its parent's
+// palette; again after the palette changes.
 void MakeDisabledTextReadable(QLineEdit* Edit);
 
 }  // namespace velmora

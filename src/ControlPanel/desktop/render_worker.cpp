@@ -3,65 +3,107 @@
 #include <utility>
 
 #include "ControlPanel/desktop/picture_image.h"
+#include "ControlPanel/export/turntable.h"
+#include "Graph3d_2005/raster/noise.h"
 
 namespace velmora {
 
-RenderWorker::RenderWorker(TDraw3D& View, std::function<void(QImage&)> Show,
-                           std::function<void(const Result&)> Finished)
-    : view_(View), show_(std::move(Show)), finished_(std::move(Finished)) {
+namespace {
+
+constexpr int kProgressEveryMs = 100;
+
+}  // namespace
+
+RenderWorker::RenderWorker(int Width, int Height, QObject* Parent) : QObject(Parent) {
+    qRegisterMetaType<velmora::RenderWorker::Result>();
+    qRegisterMetaType<velmora::RunPhase>();
+    SetCanvasSize(view_, Width, Height);
+    tick_.setInterval(kProgressEveryMs);
+    connect(&tick_, &QTimer::timeout, this, &RenderWorker::Tick);
     thread_ = std::thread([this] { Loop(); });
 }
 
 RenderWorker::~RenderWorker() { Quit(); }
 
 std::uint64_t RenderWorker::Queue(Request R) {
-    std::uint64_t id;
+    std::uint64_t id = 0;
     {
         const std::lock_guard lock(mutex_);
+        if (quit_) return 0;
         id = R.Id = ++lastId_;
         pending_ = std::move(R);
         control_.Stop = true;  // the run in progress, if any, makes way
     }
     wake_.notify_all();
-    shown_.notify_all();
+    tick_.start();
     return id;
 }
 
 std::uint64_t RenderWorker::Start(const PanelTexts& Texts, Mode RunMode) {
-    return Queue({0, RunMode, Texts, std::nullopt});
+    Request request;
+    request.RunMode = RunMode == Mode::Staged ? Mode::Staged : Mode::Interactive;
+    request.Texts = Texts;
+    return Queue(std::move(request));
 }
 
 std::uint64_t RenderWorker::Restore(const TPicture& Picture) {
-    return Queue({0, Mode::Interactive, PanelTexts(), Picture});
+    Request request;
+    request.RunMode = Mode::Restore;
+    request.Picture = Picture;
+    return Queue(std::move(request));
+}
+
+std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const Turntable& Spec) {
+    Request request;
+    request.RunMode = Mode::Export;
+    request.Texts = Texts;
+    request.Spec = Spec;
+    return Queue(std::move(request));
 }
 
 void RenderWorker::Stop() {
-    {
-        const std::lock_guard lock(mutex_);
-        if (running_) control_.Stop = true;
-    }
-    shown_.notify_all();
+    const std::lock_guard lock(mutex_);
+    // A request still waiting is the one to stop: it starts stopped.
+    if (running_ != 0 || pending_) control_.Stop = true;
+    if (pending_) pending_->Stopped = true;
 }
 
 void RenderWorker::Quit() {
     {
         const std::lock_guard lock(mutex_);
         quit_ = true;
+        pending_.reset();
         control_.Stop = true;
     }
     wake_.notify_all();
-    shown_.notify_all();
+    tick_.stop();
     if (thread_.joinable()) thread_.join();
 }
 
 bool RenderWorker::Busy() const {
     const std::lock_guard lock(mutex_);
-    return running_ || pending_.has_value();
+    return running_ != 0 || pending_.has_value();
 }
 
-bool RenderWorker::WaitingForShow() const {
-    const std::lock_guard lock(mutex_);
-    return showWaiting_ != 0;
+TDraw3D RenderWorker::ViewState() const {
+    const std::lock_guard lock(viewMutex_);
+    TDraw3D copy = view_;
+    copy.RepaintHook = nullptr;
+    return copy;
+}
+
+void RenderWorker::Tick() {
+    std::uint64_t id;
+    {
+        const std::lock_guard lock(mutex_);
+        id = running_ != 0 ? running_ : pending_ ? pending_->Id : 0;
+    }
+    if (id == 0) {
+        tick_.stop();
+        return;
+    }
+    emit Progress(id, control_.Phase.load(std::memory_order_relaxed), control_.Done.load(std::memory_order_relaxed),
+                  control_.Total.load(std::memory_order_relaxed));
 }
 
 void RenderWorker::Loop() {
@@ -73,64 +115,84 @@ void RenderWorker::Loop() {
             if (quit_) return;
             request = std::move(*pending_);
             pending_.reset();
-            control_.Stop = false;
-            running_ = true;
+            control_.Stop = request.Stopped;
+            running_ = request.Id;
         }
-        Result result{request.Id, request.RunMode, {}, false};
-        if (request.Picture) {
-            view_.Picture = std::move(*request.Picture);
-        } else {
-            if (request.RunMode == Mode::Staged) view_.RepaintHook = [this] { ShowAndWait(nullptr); };
-            result.Outcome = RenderingRun(view_, request.Texts, &control_);
-            view_.RepaintHook = nullptr;
+        Result result;
+        {
+            const std::lock_guard viewLock(viewMutex_);
+            result = Serve(request);
         }
+        bool quit;
         {
             const std::lock_guard lock(mutex_);
-            result.Superseded = pending_.has_value() || quit_;
-            // A stop from Esc still lets the picture as far as painted show.
-            if (!result.Superseded) control_.Stop = false;
+            result.Superseded = pending_.has_value();
+            quit = quit_;
+            running_ = 0;
         }
-        // The last Show reports the result too, in the same turn of the GUI's
-        // event loop; when it does not happen, the result goes on its own.
-        const bool reported = !result.Superseded && ShowAndWait(&result);
-        {
-            const std::lock_guard lock(mutex_);
-            running_ = false;
-            if (quit_) return;
-        }
-        if (!reported)
-            QMetaObject::invokeMethod(this, [this, result] { finished_(result); }, Qt::QueuedConnection);
+        if (quit) return;
+        emit Finished(result);
     }
 }
 
-bool RenderWorker::ShowAndWait(const Result* Finished) {
-    // The frame is the worker's until the GUI takes it, with the worker
-    // waiting.
-    CopyToImage(view_.Picture, frame_);
-    std::unique_lock lock(mutex_);
-    if (control_.Stop || quit_) return false;
-    const std::uint64_t show = ++showCount_;
-    showWaiting_ = show;
-    std::optional<Result> result;
-    if (Finished != nullptr) result = *Finished;
-    QMetaObject::invokeMethod(
-        this, [this, show, result] { ShowOnGui(show, result); }, Qt::QueuedConnection);
-    shown_.wait(lock, [&] { return showDone_ == show || control_.Stop || quit_; });
-    showWaiting_ = 0;
-    return showDone_ == show;
-}
-
-void RenderWorker::ShowOnGui(std::uint64_t Show, const std::optional<Result>& Finished) {
-    {
-        // While the worker waits for this Show it touches nothing, and it
-        // cannot stop waiting without the lock: the frame is free to take.
+RenderWorker::Result RenderWorker::Serve(Request& R) {
+    Result result;
+    result.Id = R.Id;
+    result.RunMode = R.RunMode;
+    result.Texts = R.Texts;
+    auto superseded = [this] {
         const std::lock_guard lock(mutex_);
-        if (showWaiting_ != Show) return;  // the run went on without it
-        show_(frame_);
-        showDone_ = Show;
+        return pending_.has_value() || quit_;
+    };
+    switch (R.RunMode) {
+        case Mode::Restore:
+            view_.Picture = std::move(*R.Picture);
+            break;
+        case Mode::Export: {
+            // The turntable's generator starts as a fresh process's; the
+            // session's carries on afterwards from where it was.
+            const NoiseGenerator kept = Noise();
+            Noise() = NoiseGenerator();
+            result.ExportError =
+                RenderTurntable(R.Texts, R.Spec.Width, R.Spec.Height, R.Spec.Frames, R.Spec.Path, &control_);
+            Noise() = kept;
+            if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
+            return result;  // the view's picture is not touched
+        }
+        case Mode::Staged:
+            view_.RepaintHook = [this, id = R.Id] {
+                if (!control_.Stop.load(std::memory_order_relaxed)) EmitFrame(id);
+            };
+            [[fallthrough]];
+        case Mode::Interactive:
+            result.Outcome = RenderingRun(view_, R.Texts, &control_);
+            view_.RepaintHook = nullptr;
+            break;
     }
-    shown_.notify_all();
-    if (Finished) finished_(*Finished);
+    // The picture as the run left it, unless a newer request or Quit took
+    // over: a stop from Esc still shows what was painted.
+    if (!superseded()) EmitFrame(R.Id);
+    return result;
+}
+
+void RenderWorker::GiveBack(QImage Image) {
+    const std::lock_guard lock(mutex_);
+    if (spare_.size() < 2) spare_.push_back(std::move(Image));
+}
+
+void RenderWorker::EmitFrame(std::uint64_t Id) {
+    // An image given back, or a new one: the lock orders the GUI's last
+    // reading of it before this writing.
+    QImage image;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            image = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    CopyToImage(view_.Picture, image);
+    emit Frame(Id, image);
 }
 
 }  // namespace velmora

@@ -1,29 +1,40 @@
 #pragma once
 // The rendering run on a thread of its own, so that the windows stay
-// responsive while it runs. One run exists at a time: a new request stops
-// the run in progress, and the latest request is the one that runs next,
-// after the stopped run has returned. The view state and the picture belong
-// to the worker's thread while it runs; the windows see the picture only
-// through Show, which the worker calls on the GUI thread while it waits.
+// responsive while it runs. The worker owns the thread, the queue of one
+// request and the view state every run reads and writes; nothing else
+// touches them.
 //
-// Show gets the picture already copied into an image by the worker, where
-// it is still in the cache, and swaps it for the image it showed, which the
-// worker reuses. Staged runs wait at each of their repaints until Show has
-// put the picture on screen, so the stages are those of a run on one thread and nothing
-// tears. Every run ends with one more Show of the picture as it left it
-// (unless a newer request or the end of the program stopped it). Nothing
-// here makes the GUI thread wait for the worker, except Quit, which first
-// releases every wait of the worker: the two can never wait for each other.
+// One request runs at a time. A new request stops the run in progress, and
+// the latest request is the one that runs next, once the stopped run has
+// returned (within a few milliseconds: the run checks its stop flag between
+// patches and inside long formulas).
+//
+// The worker reports through signals, emitted on its thread without holding
+// its lock and delivered queued to the GUI thread, in order:
+// - Frame: a copy of the picture. A staged run sends one at every repaint
+//   of the run (after every 100th patch) and one at its end; an exploring
+//   run and a restore only the one at the end. A run stopped by Stop (Esc)
+//   still sends its picture as far as it was painted; a run stopped by a
+//   newer request or by Quit sends nothing more.
+// - Progress: the phase and the patches done, every 100 ms while a request
+//   is busy (from a timer on the GUI thread).
+// - Finished: after every request, with its outcome.
+// The worker never waits for the GUI: a frame is a copy in an image of its
+// own. An image the GUI has shown and let go of may come back through
+// GiveBack, under the worker's lock, to be written again instead of a new
+// one; one still shared elsewhere is copied before it is written (QImage).
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <QImage>
 #include <QObject>
+#include <QTimer>
 
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/rendering_run.h"
@@ -33,77 +44,102 @@
 namespace velmora {
 
 class RenderWorker : public QObject {
+    Q_OBJECT
+
 public:
     enum class Mode {
-        Staged,       // Start: a repaint after every 100th patch, as ever
-        Interactive,  // exploring: one repaint, at the end
+        Staged,       // Start: a frame after every 100th patch, as ever
+        Interactive,  // exploring: one frame, at the end
+        Restore,      // a picture put back, shown as an exploring run's
+        Export,       // a turntable written to a file
     };
 
     struct Result {
-        std::uint64_t Id = 0;  // the request's, from Start or Restore
+        std::uint64_t Id = 0;  // the request's
         Mode RunMode = Mode::Staged;
-        RunOutcome Outcome;
-        bool Superseded = false;  // a newer request stopped it, or Quit
+        PanelTexts Texts;      // what the run read (empty for a restore)
+        RunOutcome Outcome;    // Stopped also for an export stopped by Esc
+        bool Superseded = false;  // a newer request stopped it
+        std::string ExportError;  // an export's, "" when the file was written
     };
 
-    // Show(image) puts the picture, copied into image, on screen and swaps
-    // image for the one it showed (GUI thread, the worker waiting);
-    // Finished(result) follows every request (GUI thread).
-    RenderWorker(TDraw3D& View, std::function<void(QImage&)> Show,
-                 std::function<void(const Result&)> Finished);
+    // The turntable an export writes (see export/turntable.h).
+    struct Turntable {
+        int Width = 500, Height = 500, Frames = 36;
+        std::string Path;
+    };
+
+    // A view state with a white Width x Height picture, and the thread.
+    RenderWorker(int Width, int Height, QObject* Parent = nullptr);
+    // Quits (stops the run and joins the thread).
     ~RenderWorker() override;
 
-    // A run on these texts, after the current one (stopped) has returned.
-    // Returns the request's id.
+    // Requests; each returns its id, which its signals carry. All of them
+    // from the GUI thread.
     std::uint64_t Start(const PanelTexts& Texts, Mode RunMode);
-    // The picture replaced by Picture and shown, in turn with the runs.
     std::uint64_t Restore(const TPicture& Picture);
-    // Stops the run in progress, if any (it ends Stopped).
+    // The turntable of Texts, with a noise generator of its own, started as
+    // a fresh process's would be: the session's generator stays where it was.
+    std::uint64_t Export(const PanelTexts& Texts, const Turntable& Spec);
+    // Stops the run in progress, if any: it ends Stopped and shows its
+    // picture as far as it was painted.
     void Stop();
-    // Stops everything and waits until the thread has ended; nothing is shown
-    // or finished afterwards.
+    // Stops everything and joins the thread; nothing is emitted afterwards.
+    // Later requests are ignored (id 0).
     void Quit();
+
+    // An image of an earlier Frame that the GUI holds no longer: the worker
+    // may copy a later frame into it. At most two are kept.
+    void GiveBack(QImage Image);
 
     // A request is waiting or running.
     bool Busy() const;
-    // The progress of the current run (atomics: safe to read any time).
-    const RunControl& Control() const { return control_; }
+    // A copy of the view state; waits for a run in progress to return, so
+    // for tests and for when the worker is idle.
+    TDraw3D ViewState() const;
 
-    // For tests: the worker is waiting for a Show that the GUI has not done.
-    bool WaitingForShow() const;
+signals:
+    void Frame(quint64 Id, const QImage& Picture);
+    void Progress(quint64 Id, velmora::RunPhase Phase, int Done, int Total);
+    void Finished(const velmora::RenderWorker::Result& Result);
 
 private:
     struct Request {
-        std::uint64_t Id;
-        Mode RunMode;
+        std::uint64_t Id = 0;
+        Mode RunMode = Mode::Staged;
         PanelTexts Texts;
-        std::optional<TPicture> Picture;  // a Restore
+        std::optional<TPicture> Picture;  // a restore's
+        Turntable Spec;                   // an export's
+        bool Stopped = false;             // Stop came before it started
     };
 
-    void Loop();
-    // Worker thread: puts the picture on screen and waits; with Finished,
-    // reports it there as well. True when the GUI did both.
-    bool ShowAndWait(const Result* Finished);
-    void ShowOnGui(std::uint64_t Show, const std::optional<Result>& Finished);  // GUI thread
     std::uint64_t Queue(Request R);
+    void Loop();                                  // the worker's thread
+    Result Serve(Request& R);                     // the worker's thread, viewMutex_ held
+    void EmitFrame(std::uint64_t Id);             // the worker's thread
+    void Tick();                                  // GUI thread
 
-    TDraw3D& view_;
-    std::function<void(QImage&)> show_;
-    QImage frame_;  // the worker's between shows
-    std::function<void(const Result&)> finished_;
+    // The view state: the worker's thread holds viewMutex_ while it serves a
+    // request.
+    mutable std::mutex viewMutex_;
+    TDraw3D view_;
 
+    // The queue and the flags, under mutex_; nothing is called while it is
+    // held.
     mutable std::mutex mutex_;
-    std::condition_variable wake_;   // a request or Quit
-    std::condition_variable shown_;  // a Show done, a stop or Quit
+    std::condition_variable wake_;
     std::optional<Request> pending_;
-    bool running_ = false;
-    bool quit_ = false;
+    std::uint64_t running_ = 0;  // the id being served, 0: none
     std::uint64_t lastId_ = 0;
-    std::uint64_t showWaiting_ = 0;  // the Show the worker waits for, 0: none
-    std::uint64_t showDone_ = 0;
-    std::uint64_t showCount_ = 0;
-    RunControl control_;
+    bool quit_ = false;
+    std::vector<QImage> spare_;  // given back, for the next frames
+
+    RunControl control_;  // atomics: read from the GUI thread for Progress
+    QTimer tick_;
     std::thread thread_;
 };
 
 }  // namespace velmora
+
+Q_DECLARE_METATYPE(velmora::RenderWorker::Result)
+Q_DECLARE_METATYPE(velmora::RunPhase)

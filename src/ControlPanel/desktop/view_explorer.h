@@ -1,73 +1,78 @@
 #pragma once
-// Exploring in the view window. Every gesture writes new texts into the
-// panel and then runs what Start would run on them, so the picture is always
-// what the panel's texts draw:
-// - left-drag turns the eye (Horizont. and Vertical angle), right-drag or
-//   Shift+left-drag the light, half a degree per pixel, from the texts at the
-//   press, so that the surface turns as if grabbed;
-// - the wheel moves the eye: a notch towards the screen is Center Dist x 0.9;
-// - the arrow keys turn the eye 5 degrees (1 with Shift) as a drag that way
-//   would, + and - move it by a notch;
-// - Esc ends a drag and puts back the texts and the picture from before the
-//   press; otherwise it stops the run in progress.
-
-#include <functional>
-#include <string>
-#include <string_view>
+// Exploring in the view window: gestures become new texts in the panel and
+// then a run of what Start would draw from them (explore_texts.h holds the
+// texts' rules, for every front-end):
+// - left-drag turns the eye, right-drag or Shift+left-drag the light, from
+//   the texts at the press, so that the surface turns as if grabbed;
+// - a right click that does not move opens the picture's menu, on release;
+// - the wheel, and + and -, move the eye by notches, a series of notches
+//   counted from the text at its first notch;
+// - the arrow keys turn the eye 5 degrees (1 with Shift) as a drag would;
+// - Esc during a drag (button still down) puts back the drag's texts and
+//   the picture from before the press; otherwise it stops the run.
+// Keys are shortcuts of the view window, so they work whatever has the focus
+// there, menus opened and closed included.
 
 #include <QObject>
 #include <QPoint>
 
+#include "ControlPanel/run/explore_texts.h"
+#include "ControlPanel/run/panel_texts.h"
 #include "Graph3d_2005/view/picture.h"
 
-class QKeyEvent;
+class QKeySequence;
 class QMouseEvent;
 
 namespace velmora {
 
-class TControl_Panel;
-class TRunDriver;
+class TPanelFields;
+class TRunSession;
 class TView_Window;
 
 class TViewExplorer : public QObject {
-public:
-    TViewExplorer(TView_Window& View, TControl_Panel& Panel, TRunDriver& Driver);
+    Q_OBJECT
 
-    // Whether a drag is in progress.
+public:
+    TViewExplorer(TView_Window& Window, TPanelFields& Fields, TRunSession& Session);
+
+    // Whether a drag is in progress (its button still down).
     bool Dragging() const { return dragging_; }
 
-    // Shows the view window's menu at a screen position: called for a right
-    // click that did not move, and for the keyboard's menu key.
-    std::function<void(const QPoint&)> ShowMenu;
+signals:
+    // The picture's menu, at a screen position: a still right click, or the
+    // keyboard's menu key.
+    void MenuRequested(const QPoint& Global);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
-    // The two fields a drag turns, and where it began.
-    struct Drag {
-        std::string_view Horizontal, Vertical;  // controls of the two angles
-        QPoint Press;
-        std::string HorizontalAtPress, VerticalAtPress;
-    };
-
     void Press(QMouseEvent* Event);
     void Move(QMouseEvent* Event);
     void Release(QMouseEvent* Event);
-    void Cancel();
-    bool Key(QKeyEvent* Event);
-    void Turn(const Drag& D, QPoint By);
+    void EndDrag();
+    void Escape();
+    void TurnBy(double Dx, double Dy);
     void Zoom(double Notches);
+    void AddKey(const QKeySequence& Keys, void (TViewExplorer::*Action)(double), double Amount);
+    void KeyLeft(double Pixels) { ArrowTurn(-Pixels, 0); }
+    void KeyRight(double Pixels) { ArrowTurn(Pixels, 0); }
+    void KeyUp(double Pixels) { ArrowTurn(0, -Pixels); }
+    void KeyDown(double Pixels) { ArrowTurn(0, Pixels); }
+    void ArrowTurn(double Dx, double Dy);
 
-    TView_Window& view_;
-    TControl_Panel& panel_;
-    TRunDriver& driver_;
+    TView_Window& window_;
+    TPanelFields& fields_;
+    TRunSession& session_;
     bool dragging_ = false;
     bool moved_ = false;
     Qt::MouseButton button_ = Qt::NoButton;
-    Drag drag_;
-    std::string distanceAtPress_;
+    DragTarget target_ = DragTarget::Eye;
+    QPoint press_;
+    PanelTexts atPress_;
+    bool shownAtPress_ = false;  // the picture at the press was Start's for atPress_
     TPicture pictureAtPress_;
+    WheelSeries wheel_;
 };
 
 }  // namespace velmora

@@ -1,22 +1,23 @@
 #include "ControlPanel/desktop/view_window.h"
 
-
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QMenuBar>
 #include <QPainter>
-#include <QPalette>
-
-#include "ControlPanel/desktop/picture_image.h"
+#include <QRegion>
 
 namespace velmora {
 
-TPicture_Image::TPicture_Image(QWidget* Parent) : QWidget(Parent) { setObjectName("Image"); }
+TPicture_Image::TPicture_Image(QWidget* Parent) : QWidget(Parent) {
+    setObjectName("Image");
+    // Every pixel is painted here (the picture, and white beyond it), so
+    // nothing is filled first: a repaint writes each pixel once.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
 
-void TPicture_Image::SetPicture(const TPicture& Picture) { CopyToImage(Picture, shown_); }
-
-void TPicture_Image::SwapShown(QImage& Image) { shown_.swap(Image); }
-
-TPicture TPicture_Image::ShownPicture() const { return PictureOf(shown_); }
+void TPicture_Image::ShowImage(const QImage& Image) {
+    shown_ = Image;
+    repaint();
+}
 
 void TPicture_Image::SetNote(const QString& Text) {
     if (Text == note_) return;
@@ -24,69 +25,44 @@ void TPicture_Image::SetNote(const QString& Text) {
     update();
 }
 
+QRect TPicture_Image::NoteBand() const {
+    if (note_.isEmpty()) return {};
+    const int height = fontMetrics().height() + 6;
+    return QRect(0, this->height() - height, width(), height);
+}
+
 void TPicture_Image::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // The area outside the picture shows white when the window is enlarged.
+    const QRegion beyond = QRegion(rect()) - QRegion(shown_.rect());
+    for (const QRect& part : beyond) painter.fillRect(part, Qt::white);
     if (!shown_.isNull()) painter.drawImage(0, 0, shown_);
     if (note_.isEmpty()) return;
-    // A dark band with light text reads on any picture. The widget's last
-    // row and column lie outside the window's panel.
-    const QRect visible = rect().intersected(parentWidget()->rect().translated(-pos()));
-    const int height = fontMetrics().height() + 6;
-    const QRect band(visible.left(), visible.bottom() + 1 - height, visible.width(), height);
+    // A dark band with light text reads on any picture.
+    const QRect band = NoteBand();
     painter.fillRect(band, QColor(0, 0, 0, 170));
     painter.setPen(Qt::white);
-    painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, note_);
+    painter.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                     fontMetrics().elidedText(note_, Qt::ElideRight, band.width() - 12));
 }
 
 TView_Window::TView_Window() {
     setObjectName("Draw3D");
-    setWindowTitle("3-D View Window");
-    // The client area outside the panel shows white when the window is
-    // enlarged.
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
-
-    Panel_ = new QFrame(this);
-    Panel_->setObjectName("Panel");
-    Panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel_->setLineWidth(1);
-    Panel_->setGeometry(0, 0, 500, 500);
-
-    // Inside the bevel, as if it filled the panel; SetCanvasSize makes it as
-    // large as the picture without moving it.
-    Image_ = new TPicture_Image(Panel_);
-    Image_->setGeometry(1, 1, 498, 498);
-
-    Worker_ = std::make_unique<RenderWorker>(
-        View_,
-        [this](QImage& Frame) {
-            Image_->SwapShown(Frame);
-            Image_->repaint();
-        },
-        [this](const RenderWorker::Result& Result) {
-            if (OnFinished) OnFinished(Result);
-        });
+    setWindowTitle("Velmora");
+    image_ = new TPicture_Image(this);
+    image_->setFocusPolicy(Qt::StrongFocus);
+    setCentralWidget(image_);
+    menuBar()->setObjectName("MenuBar");
 }
 
-TView_Window::~TView_Window() { Worker_->Quit(); }
-
-void TView_Window::SetCanvasSize(int Width, int Height) {
-    Panel_->resize(Width, Height);
-    velmora::SetCanvasSize(View_, Width, Height);
-    Image_->SetPicture(View_.Picture);
-    Image_->resize(Width, Height);
-    Image_->setVisible(true);
+void TView_Window::ResizePictureArea(QSize Size) {
+    resize(Size.width(), Size.height() + menuBar()->sizeHint().height());
 }
 
 void TView_Window::closeEvent(QCloseEvent* Event) {
-    // Closing the main window ends the program, a run in progress included;
-    // the other window gets no close event of its own.
-    Worker_->Quit();
-    Event->accept();
-    QCoreApplication::exit(0);
+    // The panel decides: it ends the program, this window included.
+    Event->ignore();
+    emit CloseRequested();
 }
 
 }  // namespace velmora

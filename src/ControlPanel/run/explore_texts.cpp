@@ -51,6 +51,17 @@ std::string MovedDistance(std::string_view Current, double Notches) {
     return result;
 }
 
+std::string TurnWheel(WheelSeries& Series, std::string_view Current, double Notches) {
+    if (Series.Written.empty() || Current != Series.Written) {
+        Series.AtFirstNotch = std::string(Current);
+        Series.Notches = 0.0;
+    }
+    Series.Notches += Notches;
+    // A text that does not move (0, or not a number) still marks the series.
+    Series.Written = MovedDistance(Series.AtFirstNotch, Series.Notches);
+    return Series.Written;
+}
+
 TurnedFields FieldsTurnedBy(DragTarget Target) {
     if (Target == DragTarget::Light) return {&PanelTexts::EditAlfaLight, &PanelTexts::EditBetaLight};
     return {&PanelTexts::EditAlfa, &PanelTexts::EditBeta};

@@ -30,6 +30,22 @@ std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign);
 // trailing zeros dropped ("13.5", "12.15").
 std::string MovedDistance(std::string_view Current, double Notches);
 
+// A series of wheel notches (or + and - keys): like a drag from its press,
+// each text is computed from the text at the series' first notch and the
+// notches turned since, so rounding never adds up. A series lasts while
+// Center Dist still holds the text the wheel last wrote; any other text
+// (typed, opened, put back) starts a new one. No timing is involved.
+struct WheelSeries {
+    std::string AtFirstNotch;  // the text the series started from
+    double Notches = 0.0;      // turned since, towards the screen positive
+    std::string Written;       // the text last written; empty: no series
+};
+
+// The centre distance text after Notches more of the wheel, when the panel
+// holds Current; Series follows. Four notches in and four out give back the
+// series' first text.
+std::string TurnWheel(WheelSeries& Series, std::string_view Current, double Notches);
+
 // What a drag turns: the eye (left button) or the light (right button, or
 // Shift with the left one).
 enum class DragTarget { Eye, Light };

@@ -40,6 +40,9 @@ RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Cont
         } else {
             outcome.status = RunOutcome::Status::FormulaError;
             outcome.ErrorText = Run.ErrorText;
+            outcome.ErrorFormula = Run.ErrorFormula;
+            outcome.ErrorR = Run.ErrorR;
+            outcome.ErrorS = Run.ErrorS;
         }
     } catch (const FloatingPointFault& fault) {
         // The run ends where the fault arose; what it wrote stays.

@@ -18,6 +18,11 @@ struct RunOutcome {
     };
     Status status = Status::Finished;
     std::string ErrorText;  // the text to show; empty when finished or stopped
+    // Where a formula failed to evaluate: 'x', 'y' or 'z', and the r and s it
+    // was evaluated at. 0 for every other outcome (a formula that does not
+    // compile included), and R, S then 0.
+    char ErrorFormula = 0;
+    double ErrorR = 0.0, ErrorS = 0.0;
     int PatchCount = 0;     // patches stored by the sampling
     int Repaints = 0;       // immediate repaints asked for through View.Repaint()
 };

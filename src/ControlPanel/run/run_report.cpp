@@ -9,7 +9,7 @@ nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y
 }  // namespace
 
 nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {
-    return {
+    nlohmann::json report = {
         {"patches", Outcome.PatchCount},
         {"repaints", Outcome.Repaints},
         {"y2", Y2Text},
@@ -28,6 +28,12 @@ nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const s
         {"shift_x", View.ShiftX},
         {"shift_y", View.ShiftY},
     };
+    if (Outcome.ErrorFormula != 0) {
+        report["error_formula"] = std::string(1, Outcome.ErrorFormula);
+        report["error_r"] = Outcome.ErrorR;
+        report["error_s"] = Outcome.ErrorS;
+    }
+    return report;
 }
 
 std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {

@@ -18,6 +18,8 @@ struct RunLocals {
     std::string FormulaX, FormulaY, FormulaZ;
     TPostfixProgram ProgramX{}, ProgramY{}, ProgramZ{};
     std::string ErrorText;
+    char ErrorFormula = 0;  // 'x', 'y' or 'z' when an evaluation failed
+    double ErrorR = 0.0, ErrorS = 0.0;
     double Alfa = 0.0;
     double Beta = 0.0;
     std::uint8_t Rough = 0;
@@ -43,7 +45,8 @@ bool CompileFormulas(TDraw3D& View, RunLocals& Run);
 int CountGridPatches(TDraw3D& View);
 
 // Samples the grid into PatchStore[0 .. Run.PatchCount - 1]; false with
-// Run.ErrorText set at the first failing evaluation or when the store is full.
+// Run.ErrorText set at the first failing evaluation (and Run.ErrorFormula,
+// ErrorR, ErrorS saying where) or when the store is full.
 bool SampleGrid(TDraw3D& View, RunLocals& Run);
 
 // Paints the sorted store from the farthest patch to the nearest, asking for

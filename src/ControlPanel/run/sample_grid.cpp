@@ -9,14 +9,24 @@ namespace velmora {
 
 namespace {
 
-// Evaluates x, y, z at the current VarR, VarS into P; false at the first error.
+// Evaluates x, y, z at the current VarR, VarS into P; false at the first
+// error, with the formula and the point it failed at.
 bool EvaluateCorner(const TDraw3D& View, RunLocals& Run, TVector& P) {
-    P.x = EvaluateProgram(View, Run.ProgramX, Run.ErrorText);
-    if (!Run.ErrorText.empty()) return false;
-    P.y = EvaluateProgram(View, Run.ProgramY, Run.ErrorText);
-    if (!Run.ErrorText.empty()) return false;
-    P.z = EvaluateProgram(View, Run.ProgramZ, Run.ErrorText);
-    return Run.ErrorText.empty();
+    const struct {
+        const TPostfixProgram& Program;
+        double TVector::*Into;
+        char Name;
+    } formulas[] = {{Run.ProgramX, &TVector::x, 'x'}, {Run.ProgramY, &TVector::y, 'y'}, {Run.ProgramZ, &TVector::z, 'z'}};
+    for (const auto& formula : formulas) {
+        P.*formula.Into = EvaluateProgram(View, formula.Program, Run.ErrorText);
+        if (!Run.ErrorText.empty()) {
+            Run.ErrorFormula = formula.Name;
+            Run.ErrorR = View.VarR;
+            Run.ErrorS = View.VarS;
+            return false;
+        }
+    }
+    return true;
 }
 
 // Squared distance from the eye, summed in extended precision; beyond the

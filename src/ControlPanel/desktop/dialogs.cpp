@@ -1,0 +1,66 @@
+#include "ControlPanel/desktop/dialogs.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QSpinBox>
+
+namespace velmora {
+
+namespace {
+
+QSpinBox* Spin(QWidget* Parent, const char* Name, int Min, int Max, int Value) {
+    auto* spin = new QSpinBox(Parent);
+    spin->setObjectName(Name);
+    spin->setRange(Min, Max);
+    spin->setValue(Value);
+    return spin;
+}
+
+class Centring : public QObject {
+public:
+    Centring(QWidget& Dialog, QWidget& Parent) : QObject(&Dialog), parent_(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Show) {
+            auto* dialog = static_cast<QWidget*>(Watched);
+            const QSize frame = dialog->frameGeometry().size();
+            dialog->move(parent_.frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+        }
+        return false;
+    }
+
+private:
+    QWidget& parent_;
+};
+
+}  // namespace
+
+void CentreWhenShown(QWidget& Dialog, QWidget& Parent) { Dialog.installEventFilter(new Centring(Dialog, Parent)); }
+
+bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
+    QDialog dialog(&Parent);
+    dialog.setObjectName("TurntableDialog");
+    dialog.setWindowTitle("Export Turntable");
+    auto* form = new QFormLayout(&dialog);
+    QSpinBox* frames = Spin(&dialog, "Frames", kDialogMinFrames, kDialogMaxFrames, Spec.Frames);
+    QSpinBox* width = Spin(&dialog, "Width", kDialogMinSide, kDialogMaxSide, Spec.Width);
+    QSpinBox* height = Spin(&dialog, "Height", kDialogMinSide, kDialogMaxSide, Spec.Height);
+    form->addRow("Frames (one turn):", frames);
+    form->addRow("Width (pixels):", width);
+    form->addRow("Height (pixels):", height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Spec.Frames = frames->value();
+    Spec.Width = width->value();
+    Spec.Height = height->value();
+    return true;
+}
+
+}  // namespace velmora
