@@ -35,7 +35,7 @@ case "$cxxflags" in
 esac
 
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF \
+  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_WEB=ON \
   "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"
 cmake --build build/package
 (cd build/package && umask 022 && cpack -G DEB)

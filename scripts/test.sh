@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test through CTest:
-#   1. the default build;
+#   1. the default build, with the web page (VELMORA_WEB): the core's tests
+#      also built with emscripten and run under node, the page in headless
+#      Chromium;
 #   2. the core tests built without the SSE2 fast paths (their portable
 #      references), and built with every fast path's plain reference, so
 #      the pinned pictures are shown to come out the same either way;
@@ -16,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake --preset default
+cmake --preset default -DVELMORA_WEB=ON
 cmake --build --preset default
 ctest --preset default
 

@@ -7,10 +7,13 @@
 # --package, also the Debian package that cpack makes of the build (lintian:
 # no error and no warning).
 #
-#   bash install_test.sh BUILD_DIR [--package]
+#   bash install_test.sh BUILD_DIR [WEB] [--package]
+# WEB (ON or OFF, the build's VELMORA_WEB): the page template velmora-render
+# --web-page fills in is installed too, and the installed program writes a page.
 set -euo pipefail
 build="$1"
-package="${2:-}"
+web="${2:-OFF}"
+package="${3:-}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/prefix"
@@ -30,6 +33,9 @@ share/man/man1/velmora-render.1.gz
 share/man/man1/velmora.1.gz
 share/metainfo/$id.metainfo.xml
 share/mime/packages/velmora.xml"
+if [ "$web" = ON ]; then
+  expected+=$'\n'"share/velmora/velmora-page-template.html"
+fi
 for scene in "$(dirname "$0")"/../../scenes/*.velmora.json; do
   expected+=$'\n'"share/velmora/scenes/$(basename "$scene")"
 done
@@ -41,6 +47,10 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 render="$prefix/bin/velmora-render"
 "$render" --scene "$prefix/share/velmora/scenes/torus.velmora.json" -o "$work/torus.png"
 [ -s "$work/torus.png" ] || fail "the installed velmora-render drew nothing"
+if [ "$web" = ON ]; then
+  "$render" --scene "$prefix/share/velmora/scenes/torus.velmora.json" --web-page "$work/torus.html"
+  grep -q 'id="velmora-preload"' "$work/torus.html" || fail "the installed velmora-render wrote no page"
+fi
 for program in velmora-render velmora; do
   version="$("$prefix/bin/$program" --version)"
   [[ "$version" =~ ^$program\ [0-9]+\.[0-9]+ ]] || fail "$program --version: $version"

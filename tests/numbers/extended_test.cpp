@@ -31,7 +31,12 @@ std::string Show(const ExtendedBits& b) {
     return text;
 }
 
-std::uint64_t DoubleBits(double v) { return std::bit_cast<std::uint64_t>(v); }
+// memcpy: emscripten's C++ library has no std::bit_cast.
+std::uint64_t DoubleBits(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
 
 // A natural number in 32-bit limbs, least significant first: just enough to
 // compare a decimal with a binary value exactly.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "Graph3d_2005/platform.h"
 #include "options.h"
+#if VELMORA_WEB_PAGE
+#include "web_page.h"
+#endif
 #include "velmora_version.h"
 
 namespace velmora {
@@ -100,6 +104,15 @@ int Render(const RenderOptions& options) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
         if (!error.empty()) status = Fail(error);
     }
+#if VELMORA_WEB_PAGE
+    if (!options.WebPagePath.empty()) {
+        const bool named = !options.ScenePath.empty() && options.ScenePath != "-";
+        const std::string name =
+            named ? std::filesystem::path(options.ScenePath).filename().string() : std::string("scene.velmora.json");
+        const std::string error = WriteWebPage(options.WebPagePath, scene, name, view.Picture);
+        if (!error.empty()) status = Fail(error);
+    }
+#endif
     return status;
 }
 

@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+const bool kWebPageBuilt = VELMORA_WEB_PAGE != 0;
+
 const char* const kUsage =
     "Usage: velmora-render [OPTION]... [-o FILE.png] [--json]\n"
     "  or:  velmora-render [OPTION]... --turntable N -o FILE.webp\n"
@@ -38,6 +40,8 @@ const char* const kUsage =
     "  --size WxH            a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
     "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP)\n"
     "  --json                print the run's counts and view state as one JSON object\n"
+    "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
+    "                        draws and turns the surface in a browser, from file:// too\n"
     "  --turntable N         draw N pictures (2 to 720), alfa stepped by 360/N degrees, into\n"
     "                        one lossless animated WebP (100 ms a frame, looping forever);\n"
     "                        it may need at most 2 GiB of memory, counted as W x H x (36 + 7 N)\n"
@@ -102,7 +106,7 @@ bool EndsWithWebp(const std::string& path) {
 
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
-enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable };
+enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable, WebPage };
 
 ValueOption ValueOptionOf(std::string_view name) {
     if (name == "-o") return ValueOption::Output;
@@ -110,6 +114,7 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--save-scene") return ValueOption::SaveScene;
     if (name == "--size") return ValueOption::Size;
     if (name == "--turntable") return ValueOption::Turntable;
+    if (name == "--web-page") return ValueOption::WebPage;
     return ValueOption::None;
 }
 
@@ -181,6 +186,13 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 case ValueOption::Turntable:
                     if (!ParseFrames(value, render, error)) return std::nullopt;
                     break;
+                case ValueOption::WebPage:
+                    if (!kWebPageBuilt) {
+                        error = "--web-page: this velmora-render was built without the web page (VELMORA_WEB=ON)";
+                        return std::nullopt;
+                    }
+                    render.WebPagePath = value;
+                    break;
                 case ValueOption::None: break;
             }
         }
@@ -210,6 +222,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         // Refused before anything is drawn, not an hour later.
         error = TurntableLimitError(render.Width, render.Height, render.Frames);
         if (!error.empty()) return std::nullopt;
+    }
+    if (!render.WebPagePath.empty() && (render.Frames > 0 || render.Width != kDefaultPictureSize ||
+                                        render.Height != kDefaultPictureSize)) {
+        error = "--web-page draws the page's 500x500 picture: it goes with neither --size nor --turntable";
+        return std::nullopt;
     }
     return cl;
 }

@@ -29,10 +29,13 @@ struct RenderOptions {
     int Height = kDefaultPictureSize;
     int Frames = 0;  // --turntable N; 0 draws one picture
     std::string OutputPath;
+    std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
     bool Json = false;
 
     // Saving a scene needs no run: one is made only for an output.
-    bool Draws() const { return SaveScenePath.empty() || !OutputPath.empty() || Json || Frames > 0; }
+    bool Draws() const {
+        return SaveScenePath.empty() || !OutputPath.empty() || !WebPagePath.empty() || Json || Frames > 0;
+    }
 };
 
 struct EvalOptions {
@@ -48,6 +51,9 @@ struct CommandLine {
 };
 
 extern const char* const kUsage;
+
+// Whether this build can write --web-page (a build with VELMORA_WEB=ON).
+extern const bool kWebPageBuilt;
 
 // Parses the arguments after the program name; nullopt on wrong usage, with
 // the reason in error. Values of --size and --turntable are checked here, so

@@ -1,18 +1,15 @@
 #include "ControlPanel/export/turntable.h"
 
-#include <charconv>
-
 #include "ControlPanel/export/webp_writer.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {
 
 std::string TurntableAngleText(double Angle) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, Angle).ptr;
-    return std::string(text, end);
+    return ShortestText(Angle);
 }
 
 std::string TurntableLimitError(int Width, int Height, int Frames) {

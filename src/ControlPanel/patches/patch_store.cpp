@@ -1,6 +1,5 @@
 #include "ControlPanel/patches/patch_store.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -63,7 +62,8 @@ TPatch Sorted[kPatchStoreSize];
 // A double's bits as an unsigned number that orders as the doubles do
 // (-0 just before +0, which only the tie test below cares about).
 std::uint64_t OrderedBits(double d) {
-    const auto bits = std::bit_cast<std::uint64_t>(d);
+    std::uint64_t bits;  // memcpy: not every C++ library has std::bit_cast
+    std::memcpy(&bits, &d, sizeof bits);
     return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 

@@ -1,9 +1,9 @@
 #include "ControlPanel/run/explore_texts.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {
@@ -26,9 +26,7 @@ double Read(std::string_view Text) {
 std::string FewestDecimals(double Value) {
     if (!std::isfinite(Value)) return "0";
     if (Value == 0.0) return "0";  // no "-0"
-    char text[400];
-    const auto result = std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed);
-    return std::string(text, result.ptr);
+    return ShortestFixedText(Value);
 }
 
 std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign) {
@@ -38,10 +36,8 @@ std::string TurnedAngle(std::string_view AtPress, double Pixels, int Sign) {
 std::string MovedDistance(std::string_view Current, double Notches) {
     const double moved = Read(Current) * std::pow(kNotchFactor, Notches);
     if (!std::isfinite(moved)) return std::string(Current);
-    char text[400];
-    // to_chars, not printf: the decimal point must not follow the locale.
-    const auto written = std::to_chars(text, text + sizeof text, moved, std::chars_format::fixed, 2);
-    std::string result(text, written.ptr);
+    // Not printf: the decimal point must not follow the locale.
+    std::string result = FixedText(moved, 2);
     // Trailing zeros, and a point left bare, go.
     if (result.find('.') != std::string::npos) {
         while (result.back() == '0') result.pop_back();

@@ -46,8 +46,7 @@ void PaintPatches(TDraw3D& View, RunLocals& Run) {
         ShadePatch(View, P);
         DrawPatch(View, P.P0, P.P1, P.P2, P.P3, View.ColorR, View.ColorG, View.ColorB, Run.Rough,
                   Run.Disp);
-        if (Run.Control != nullptr)
-            Run.Control->Done.store(Run.PatchCount - i, std::memory_order_relaxed);
+        ReportDone(Run.Control, Run.PatchCount - i);
         if (i % 100 == 0) {
             ++Run.Repaints;
             View.Repaint();

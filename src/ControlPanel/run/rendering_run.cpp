@@ -15,6 +15,7 @@ void EnterPhase(RunControl* Control, RunPhase Phase, int Total) {
     Control->Done.store(0, std::memory_order_relaxed);
     Control->Total.store(Total, std::memory_order_relaxed);
     Control->Phase.store(Phase, std::memory_order_relaxed);
+    if (Control->OnProgress) Control->OnProgress();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // stop flag; all of it is atomic, so the front-end may look at any time.
 
 #include <atomic>
+#include <functional>
 
 namespace velmora {
 
@@ -18,6 +19,18 @@ struct RunControl {
     std::atomic<RunPhase> Phase{RunPhase::Starting};
     std::atomic<int> Done{0};
     std::atomic<int> Total{0};
+    // When set, called on the run's thread at each phase's start and after
+    // each patch sampled or painted: a front-end without shared memory (the
+    // web page's worker) sends the progress from here. It must be quick and
+    // must not throw.
+    std::function<void()> OnProgress;
 };
+
+// Control->Done := Count, then Control->OnProgress; nothing without a Control.
+inline void ReportDone(RunControl* Control, int Count) {
+    if (Control == nullptr) return;
+    Control->Done.store(Count, std::memory_order_relaxed);
+    if (Control->OnProgress) Control->OnProgress();
+}
 
 }  // namespace velmora

@@ -87,7 +87,7 @@ bool SampleGrid(TDraw3D& View, RunLocals& Run) {
         View,
         [&](int k) {
             CheckStop();
-            if (Run.Control != nullptr) Run.Control->Done.store(k, std::memory_order_relaxed);
+            ReportDone(Run.Control, k);
             // A zero or vanishing step never passes its limit: stop at the
             // store's end instead of writing past it.
             if (k >= kPatchStoreSize) {

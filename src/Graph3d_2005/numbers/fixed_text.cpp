@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Graph3d_2005/numbers/number_text.h"
+
 namespace velmora {
 
 namespace {
@@ -19,11 +21,10 @@ struct Decimal {
 };
 
 Decimal ToDecimal(double magnitude) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kSignificant - 1, magnitude);
+    const std::string text = ScientificText(magnitude, kSignificant);
     Decimal d;
     int k = 0;
-    const char* p = buf;
+    const char* p = text.c_str();
     for (; *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') d.digits[k++] = *p - '0';
     d.exponent = std::atoi(p + 1);

@@ -1,10 +1,7 @@
 #include "Graph3d_2005/numbers/text_to_number.h"
 
-#include <charconv>
-#include <cstdint>
-#include <system_error>
-
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/number_text.h"
 
 namespace velmora {
 
@@ -16,43 +13,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::size_t SkipDigits(std::string_view t, std::size_t i) {
     while (i < t.size() && IsDigit(t[i])) ++i;
     return i;
-}
-
-// Decimal order of magnitude of a number whose conversion went out of range:
-// positive means too large, otherwise too small. Exponents saturate, so
-// arbitrarily long texts cannot overflow the count.
-std::int64_t MagnitudeOf(std::string_view t) {
-    std::size_t i = 0;
-    while (i < t.size() && (IsBlank(t[i]) || t[i] == '+' || t[i] == '-')) ++i;
-    std::int64_t mag = 0;
-    bool seenNonZero = false;
-    std::int64_t intDigits = 0;
-    for (; i < t.size() && IsDigit(t[i]); ++i) {
-        if (t[i] != '0') seenNonZero = true;
-        if (seenNonZero && intDigits < 1'000'000'000) ++intDigits;
-    }
-    if (seenNonZero) {
-        mag = intDigits;
-    } else if (i < t.size() && t[i] == '.') {
-        ++i;
-        std::int64_t zeros = 0;
-        while (i < t.size() && t[i] == '0') {
-            if (zeros < 1'000'000'000) ++zeros;
-            ++i;
-        }
-        mag = -zeros;
-    }
-    while (i < t.size() && (IsDigit(t[i]) || t[i] == '.')) ++i;
-    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
-        ++i;
-        bool negative = false;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-        std::int64_t e = 0;
-        for (; i < t.size() && IsDigit(t[i]); ++i)
-            if (e < 1'000'000'000) e = e * 10 + (t[i] - '0');
-        mag += negative ? -e : e;
-    }
-    return mag;
 }
 
 }  // namespace
@@ -88,17 +48,8 @@ bool ConvertNumber(std::string_view t, double& value) {
     while (i < t.size() && IsBlank(t[i])) ++i;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-    std::string_view body = t.substr(i);
     double v = 0.0;
-    auto [ptr, ec] = std::from_chars(body.data(), body.data() + body.size(), v,
-                                     std::chars_format::general);
-    (void)ptr;
-    if (ec == std::errc::result_out_of_range) {
-        if (MagnitudeOf(t) > 0) return false;
-        v = 0.0;  // too small for a double
-    } else if (ec != std::errc()) {
-        v = 0.0;
-    }
+    if (!ReadUnsignedDecimal(t.substr(i), v)) return false;
     value = negative ? -v : v;
     return true;
 }

@@ -31,6 +31,12 @@ public:
     // Draws N numbers without looking at them.
     void Skip(std::uint64_t N) { state_ += N * kStep; }
 
+    // Where the sequence stands, and putting it back there: a front-end that
+    // loses a run's memory (the web page ends a worker to stop it) carries
+    // on from the last run that ended.
+    std::uint64_t State() const { return state_; }
+    void SetState(std::uint64_t State) { state_ = State; }
+
 private:
     static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
     std::uint64_t state_ = 0;

@@ -1,0 +1,81 @@
+// A scene as a link: the texts that differ from the defaults, percent-encoded.
+
+#include "ControlPanel/run/scene_link.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(SceneLink, WritesOnlyWhatDiffersFromTheDefaults) {
+    PanelTexts texts;
+    EXPECT_EQ(SceneLink(texts), "v=1");
+    texts.EditAlfa = "50";
+    texts.EditRovZ = "3*sin(s)";
+    texts.EditY2 = "9.99";  // never written: the reader computes it
+    texts.CheckDisp = true;
+    EXPECT_EQ(SceneLink(texts), "v=1&alfa=50&z=3*sin(s)&disp=1");
+}
+
+TEST(SceneLink, FormulasWithReservedCharactersRoundTrip) {
+    struct Row {
+        const char* Text;
+        const char* Encoded;
+    } rows[] = {
+        {"r+s", "r%2Bs"},             // "+" is not a space
+        {"a&b=c", "a%26b%3Dc"},       // neither a new key nor a value
+        {"#%", "%23%25"},             // neither the fragment's start nor an escape
+        {"cos(r) * 2", "cos(r)%20*%202"},
+        {"\xc3\xa9", "%C3%A9"},       // UTF-8, byte by byte
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        PanelTexts texts;
+        texts.EditRovX = row.Text;
+        const std::string link = SceneLink(texts);
+        EXPECT_EQ(link, std::string("v=1&x=") + row.Encoded) << row.Text;
+        PanelTexts back;
+        ASSERT_EQ(ParseSceneLink("#" + link, back), "") << link;
+        EXPECT_EQ(back, texts) << link;
+    }
+}
+
+TEST(SceneLink, ReadsWhatADefaultPanelLeftOut) {
+    PanelTexts texts;
+    texts.EditD = "99";
+    ASSERT_EQ(ParseSceneLink("v=1&alfa=10&disp=0&", texts), "");
+    PanelTexts expected;
+    expected.EditAlfa = "10";
+    EXPECT_EQ(texts, expected);
+    ASSERT_EQ(ParseSceneLink("#v=1&x=r%2bs", texts), "");  // lower-case hex too
+    EXPECT_EQ(texts.EditRovX, "r+s");
+}
+
+TEST(SceneLink, BadLinksAreNamedAndChangeNothing) {
+    struct Row {
+        const char* Fragment;
+        const char* Error;
+    } rows[] = {
+        {"", "link: \"v=1\" must come first (this page reads version 1)"},
+        {"alfa=3&v=1", "link: \"v=1\" must come first (this page reads version 1)"},
+        {"v=2&alfa=3", "link: version \"2\"; this page reads version 1"},
+        {"v=1&gamma=3", "link: unknown key \"gamma\""},
+        {"v=1&y2=3", "link: unknown key \"y2\""},
+        {"v=1&alfa=3&alfa=4", "link: the key \"alfa\" appears more than once"},
+        {"v=1&x=%2", "link: the value of \"x\" is not percent-encoded UTF-8"},
+        {"v=1&x=%zz", "link: the value of \"x\" is not percent-encoded UTF-8"},
+        {"v=1&x=%C3", "link: the value of \"x\" is not percent-encoded UTF-8"},
+        {"v=1&x=%ED%A0%80", "link: the value of \"x\" is not percent-encoded UTF-8"},  // a surrogate
+        {"v=1&disp=yes", "link: \"disp\" must be 0 or 1, not \"yes\""},
+    };
+    for (const Row& row : rows) {
+        PanelTexts texts;
+        texts.EditAlfa = "77";
+        const PanelTexts before = texts;
+        EXPECT_EQ(ParseSceneLink(row.Fragment, texts), row.Error) << row.Fragment;
+        EXPECT_EQ(texts, before) << row.Fragment;
+    }
+}
+
+}  // namespace
+}  // namespace velmora

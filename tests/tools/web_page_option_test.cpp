@@ -1,0 +1,50 @@
+// velmora-render --web-page: the page with the scene and its picture in a
+// build with the web page, a usage error (status 2) saying so in one without.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "render_cli.h"
+#include "support/files.h"
+
+namespace {
+
+using velmora::test::Render;
+using velmora::test::Result;
+
+std::string Temp(const char* Name) { return (std::filesystem::path(testing::TempDir()) / Name).string(); }
+
+TEST(VelmoraRenderWebPage, WritesThePageOrSaysItCannot) {
+    const std::string page = Temp("velmora-web-page-test.html");
+    std::filesystem::remove(page);
+    const Result r = Render("--scene " VELMORA_SCENES_DIR "/torus.velmora.json --web-page " + page);
+    if (!VELMORA_WEB_BUILT) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("--web-page: this velmora-render was built without the web page"), std::string::npos)
+            << r.out;
+        EXPECT_FALSE(std::filesystem::exists(page));
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string html = velmora::test::ReadBytes(page);
+    // The scene under its file's name, its picture as a PNG, and no marker left.
+    EXPECT_NE(html.find("<script type=\"application/json\" id=\"velmora-preload\">{\"name\":\"torus.velmora.json\""),
+              std::string::npos);
+    EXPECT_NE(html.find("<img id=\"preview\" width=\"500\" height=\"500\""), std::string::npos);
+    EXPECT_NE(html.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_EQ(html.find("<!--VELMORA-"), std::string::npos);
+    std::filesystem::remove(page);
+}
+
+TEST(VelmoraRenderWebPage, GoesWithNeitherSizeNorTurntable) {
+    if (!VELMORA_WEB_BUILT) GTEST_SKIP() << "built without the web page";
+    for (const char* args : {"--web-page p.html --size 100x100", "--web-page p.html --turntable 4 -o t.webp"}) {
+        const Result r = Render(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.out.find("--web-page draws the page's 500x500 picture"), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

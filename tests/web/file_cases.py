@@ -1,0 +1,97 @@
+"""Links, scene files and the self-contained page."""
+import pathlib
+import subprocess
+import time
+
+from selenium.webdriver.common.by import By
+
+import page_case
+from page_case import PageCase, options_of
+
+class FileTest(PageCase):
+    def test_links_round_trip(self):
+        rows = [
+            {'EditRovX': 'sin(r)*(4+2*cos(s))+1', 'EditAlfa': '30#x', 'EditBeta': '25&b=1'},
+            {'EditD': '15=a', 'EditRough': '20%', 'EditRovZ': '2*sin(s)+0.5', 'CheckDisp': True},
+        ]
+        for changed in rows:
+            with self.subTest(changed=changed):
+                self.open()
+                for control, text in changed.items():
+                    if control == 'CheckDisp':
+                        self.driver.find_element(By.ID, 'CheckDisp').click()
+                    else:
+                        self.set_field(control, text)
+                self.start()
+                texts = self.texts()
+                url = self.driver.current_url
+                self.assertIn('#v=1&', url)
+                self.open(url)
+                self.assertEqual(self.idle()['result']['status'], 'finished')
+                self.assertEqual(self.texts(), texts)
+                self.assert_picture(options_of(texts), url)
+
+    def test_a_bad_link_shows_its_message_and_keeps_the_panel(self):
+        self.open(self.server.url + '#v=1&gamma=3')
+        self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, 'link: unknown key "gamma"')
+        self.assertEqual(self.texts(), self.driver.execute_script('return velmora.core.defaultTexts()'))
+
+    def test_a_scene_saved_and_opened_gives_the_same_texts(self):
+        self.open()
+        self.set_field('EditRovX', 'r*cos(s) + "quoted" \\ back')
+        self.set_field('EditAlfa', '-12.5')
+        texts = self.texts()
+        self.driver.find_element(By.ID, 'SaveScene').click()
+        saved = self.downloads / 'scene.velmora.json'
+        for _ in range(500):
+            if saved.exists() and saved.stat().st_size > 0:
+                break
+            time.sleep(0.01)
+        self.open()
+        self.driver.find_element(By.ID, 'SceneFile').send_keys(str(saved))
+        self.idle()
+        self.assertEqual(self.texts(), texts)
+        saved.unlink()
+
+    def test_a_bad_scene_file_shows_the_desktops_message_and_changes_nothing(self):
+        rows = [('bad.velmora.json', '{"format": "velmora-scene", "version": 2}'),
+                ('broken.velmora.json', '{"format": '),
+                ('unknown.velmora.json', '{"format": "velmora-scene", "version": 1, "gamma": "1"}')]
+        for name, text in rows:
+            with self.subTest(name=name):
+                path = self.work / name
+                path.write_text(text)
+                # The desktop's and velmora-render's message, naming the file as given.
+                expected = subprocess.run([page_case.ARGS.render, '--scene', name, '--json'], cwd=self.work,
+                                          capture_output=True, text=True).stderr.strip()
+                self.open()
+                self.set_field('EditAlfa', '44')
+                before = self.texts()
+                self.driver.find_element(By.ID, 'SceneFile').send_keys(str(path))
+                for _ in range(300):
+                    if self.driver.execute_script('return document.getElementById("errorBox").open'):
+                        break
+                    time.sleep(0.01)
+                self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, expected)
+                self.assertEqual(self.texts(), before)
+                self.assertEqual(self.driver.execute_script('return velmora.latest'), 0)  # nothing ran
+
+    def test_the_self_contained_page_draws_its_scene_from_file_without_a_network(self):
+        scene = pathlib.Path(page_case.ARGS.scenes) / 'seashell.velmora.json'
+        page = self.work / 'seashell.html'
+        subprocess.run([page_case.ARGS.render, '--scene', str(scene), '--web-page', str(page)], check=True)
+        self.driver.execute_cdp_cmd('Network.enable', {})
+        self.driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        try:
+            self.driver.get('about:blank')
+            self.driver.get(page.as_uri())
+            # The picture first, as a plain image.
+            self.assertTrue(self.driver.execute_script(
+                'const i = document.getElementById("preview"); return !i || i.src.startsWith("data:image/png")'))
+            self.assertEqual(self.idle()['result']['status'], 'finished')
+            self.assert_picture(['--scene', str(scene)], 'self-contained page')
+            self.assertIsNone(self.driver.execute_script('return document.getElementById("preview")'))
+        finally:
+            self.driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})

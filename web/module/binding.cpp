@@ -1,0 +1,279 @@
+// The page's way into the core (embind). Every rule the page follows comes
+// from here: the field table, SetY2, the texts each gesture writes, scene
+// files and links with their messages, the progress line, and the run
+// itself. Texts travel as objects keyed by the panel's control names
+// ("EditAlfa", ..., and "CheckDisp" for the check box).
+
+#include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ControlPanel/run/explore_texts.h"
+#include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/progress_note.h"
+#include "ControlPanel/run/rendering_run.h"
+#include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/scene_link.h"
+#include "ControlPanel/run/set_y2.h"
+#include "Graph3d_2005/messages.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/raster/noise.h"
+#include "png_encoder.h"
+
+using emscripten::val;
+
+namespace velmora {
+namespace {
+
+constexpr int kSide = 500;  // the picture, and the view's client area for SetY2
+
+PanelTexts TextsOf(const val& Object) {
+    PanelTexts texts;
+    for (const PanelField& field : kPanelFields) {
+        const val text = Object[std::string(field.Control)];
+        if (text.isString()) texts.*field.Text = text.as<std::string>();
+    }
+    texts.CheckDisp = Object["CheckDisp"].as<bool>();
+    return texts;
+}
+
+val ObjectOf(const PanelTexts& Texts) {
+    val object = val::object();
+    for (const PanelField& field : kPanelFields) object.set(std::string(field.Control), Texts.*field.Text);
+    object.set("CheckDisp", Texts.CheckDisp);
+    return object;
+}
+
+// The edit boxes in the order of kPanelFields: control, option, default.
+val Fields() {
+    val list = val::array();
+    for (const PanelField& field : kPanelFields) {
+        val f = val::object();
+        f.set("control", std::string(field.Control));
+        f.set("option", std::string(field.Option));
+        f.set("defaultText", std::string(field.Default));
+        list.call<void>("push", f);
+    }
+    return list;
+}
+
+val DefaultTexts() {
+    PanelTexts texts;
+    texts.EditY2 = ShownY2(texts, kSide, kSide);
+    return ObjectOf(texts);
+}
+
+// SetY2 on leaving EditX1, EditX2 or EditY1: {text} or {error}.
+val SetY2Text(const std::string& X1, const std::string& X2, const std::string& Y1) {
+    TDraw3D scratch;
+    val result = val::object();
+    try {
+        result.set("text", SetY2(scratch, X1, X2, Y1, kSide, kSide));
+    } catch (const FloatingPointFault& fault) {
+        result.set("error", std::string(fault.what()));
+    }
+    return result;
+}
+
+// A drag of (Dx, Dy) picture pixels from the texts at the press: the new
+// texts, or null when nothing changed.
+val DragTexts(const val& Now, const val& AtPress, bool Light, double Dx, double Dy) {
+    PanelTexts texts = TextsOf(Now);
+    if (!ApplyDrag(texts, TextsOf(AtPress), Light ? DragTarget::Light : DragTarget::Eye, Dx, Dy))
+        return val::null();
+    return ObjectOf(texts);
+}
+
+// A key on the picture: the arrows turn the eye as a drag would (Fine: the
+// smaller step), "+" / "=" and "-" move it by a notch. The new texts, or
+// null for a key that does nothing or changes nothing.
+val KeyTexts(const val& Now, const std::string& Key, bool Fine) {
+    PanelTexts texts = TextsOf(Now);
+    const double step = Fine ? kFineKeyPixels : kKeyPixels;
+    double dx = 0, dy = 0;
+    if (Key == "ArrowLeft") dx = -step;
+    else if (Key == "ArrowRight") dx = step;
+    else if (Key == "ArrowUp") dy = -step;
+    else if (Key == "ArrowDown") dy = step;
+    else if (Key == "+" || Key == "=" || Key == "-") {
+        texts.EditD = MovedDistance(texts.EditD, Key == "-" ? -1 : 1);
+        return ObjectOf(texts);
+    } else {
+        return val::null();
+    }
+    if (!ApplyDrag(texts, texts, DragTarget::Eye, dx, dy)) return val::null();
+    return ObjectOf(texts);
+}
+
+// Center Dist moved by Notches of the wheel from the text Start.
+std::string DistanceText(const std::string& Start, double Notches) { return MovedDistance(Start, Notches); }
+
+// Two fingers from Distance0 apart to Distance apart: each factor of 0.9
+// closer together is one notch away from the screen, and apart, towards it.
+double PinchNotches(double Distance0, double Distance) {
+    if (!(Distance0 > 0) || !(Distance > 0)) return 0;
+    return std::log(Distance / Distance0) / -std::log(kNotchFactor);
+}
+
+// A scene file's text: {texts, title, notes} (EditY2 as the panel shows it)
+// or {error}; Name is the file's name for the messages.
+val ReadSceneText(const std::string& Text, const std::string& Name) {
+    Scene scene;
+    val result = val::object();
+    const std::string error = ParseScene(Text, Name, scene);
+    if (!error.empty()) {
+        result.set("error", error);
+        return result;
+    }
+    scene.Texts.EditY2 = ShownY2(scene.Texts, kSide, kSide);
+    result.set("texts", ObjectOf(scene.Texts));
+    result.set("title", scene.Title);
+    result.set("notes", scene.Notes);
+    return result;
+}
+
+// The message for a scene file of Bytes bytes that is too large to read,
+// or "".
+std::string SceneSizeError(const std::string& Name, double Bytes) {
+    if (Bytes <= static_cast<double>(kSceneSizeLimit)) return "";
+    std::string error(msg::kSceneTooLarge);
+    error.replace(error.find("%1"), 2, Name);
+    return error;
+}
+
+val WriteSceneText(const val& Texts, const std::string& Title, const std::string& Notes, const std::string& Name) {
+    Scene scene{TextsOf(Texts), Title, Notes};
+    std::string text, badKey;
+    val result = val::object();
+    if (SceneText(scene, text, badKey)) {
+        result.set("text", text);
+    } else {
+        std::string error(msg::kSceneNotUtf8);
+        error.replace(error.find("%2"), 2, badKey);
+        error.replace(error.find("%1"), 2, Name);
+        result.set("error", error);
+    }
+    return result;
+}
+
+std::string LinkOf(const val& Texts) { return SceneLink(TextsOf(Texts)); }
+
+val ReadLink(const std::string& Fragment) {
+    PanelTexts texts;
+    val result = val::object();
+    const std::string error = ParseSceneLink(Fragment, texts);
+    if (!error.empty()) {
+        result.set("error", error);
+        return result;
+    }
+    texts.EditY2 = ShownY2(texts, kSide, kSide);
+    result.set("texts", ObjectOf(texts));
+    return result;
+}
+
+// The picture as the page holds it, RGBA, for the runs to fill and for
+// EncodePng to read.
+std::vector<std::uint8_t>& Rgba() {
+    static std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kSide) * kSide * 4);
+    return rgba;
+}
+
+val RgbaView() { return val(emscripten::typed_memory_view(Rgba().size(), Rgba().data())); }
+
+val EncodePng() {
+    const std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
+    // A copy the page owns: the module's memory may move.
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(png.size(), png.data())).call<val>("slice");
+}
+
+TDraw3D& View() {
+    static TDraw3D view = [] {
+        TDraw3D v;
+        SetCanvasSize(v, kSide, kSide);
+        return v;
+    }();
+    return view;
+}
+
+void CopyPicture() {
+    const TPicture& picture = View().Picture;
+    std::uint8_t* out = Rgba().data();
+    for (int y = 0; y < kSide; ++y) {
+        const std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < kSide; ++x, out += 4) {
+            out[0] = row[3 * x + 2];
+            out[1] = row[3 * x + 1];
+            out[2] = row[3 * x];
+            out[3] = 255;
+        }
+    }
+}
+
+// One run. Staged runs call OnRepaint() at each of the run's repaints, the
+// picture then in RgbaView(). OnProgress(note) comes at each phase's start
+// and every 0.2 s between (progress_note.h); the page shows the latest once
+// the run has taken 0.3 s. Returns {status: "finished" | "error" |
+// "stopped", error, patches}; the picture is left in RgbaView().
+val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
+    TDraw3D& view = View();
+    RunControl control;
+    double last = emscripten_get_now();
+    RunPhase phase = RunPhase::Starting;
+    control.OnProgress = [&] {
+        const double now = emscripten_get_now();
+        const RunPhase now_phase = control.Phase.load(std::memory_order_relaxed);
+        if (now_phase == phase && now - last < kProgressEveryMs) return;
+        phase = now_phase;
+        last = now;
+        OnProgress(ProgressNote(control));
+    };
+    if (Staged) view.RepaintHook = [&] {
+        CopyPicture();
+        OnRepaint();
+    };
+    const RunOutcome outcome = RenderingRun(view, TextsOf(Texts), &control);
+    view.RepaintHook = nullptr;
+    CopyPicture();
+    val result = val::object();
+    const bool failed = outcome.status == RunOutcome::Status::FormulaError ||
+                        outcome.status == RunOutcome::Status::Fault;
+    result.set("status", std::string(failed ? "error" : outcome.status == RunOutcome::Status::Stopped ? "stopped" : "finished"));
+    result.set("error", outcome.ErrorText);
+    result.set("patches", outcome.PatchCount);
+    return result;
+}
+
+// The noise generator's place, as a decimal text (64 bits do not fit a
+// JavaScript number).
+std::string NoiseState() { return std::to_string(Noise().State()); }
+void SetNoiseState(const std::string& State) { Noise().SetState(std::stoull(State)); }
+
+}  // namespace
+}  // namespace velmora
+
+EMSCRIPTEN_BINDINGS(velmora) {
+    using namespace velmora;
+    emscripten::function("fields", &Fields);
+    emscripten::function("defaultTexts", &DefaultTexts);
+    emscripten::function("setY2", &SetY2Text);
+    emscripten::function("dragTexts", &DragTexts);
+    emscripten::function("keyTexts", &KeyTexts);
+    emscripten::function("distanceText", &DistanceText);
+    emscripten::function("pinchNotches", &PinchNotches);
+    emscripten::function("readScene", &ReadSceneText);
+    emscripten::function("writeScene", &WriteSceneText);
+    emscripten::function("sceneSizeError", &SceneSizeError);
+    emscripten::function("sceneLink", &LinkOf);
+    emscripten::function("readLink", &ReadLink);
+    emscripten::function("rgbaView", &RgbaView);
+    emscripten::function("encodePng", &EncodePng);
+    emscripten::function("render", &Render);
+    emscripten::function("noiseState", &NoiseState);
+    emscripten::function("progressAfterMs", +[] { return kProgressAfterMs; });
+    emscripten::function("progressEveryMs", +[] { return kProgressEveryMs; });
+    emscripten::function("setNoiseState", &SetNoiseState);
+}

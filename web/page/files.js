@@ -1,0 +1,124 @@
+// Files and sharing: scenes opened and saved, the picture saved and copied,
+// the gallery, the scene as a link and as an embeddable frame. Checks and
+// messages come from the core.
+import { gallery } from './gallery.js';
+
+const byId = (id) => document.getElementById(id);
+
+function download(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+
+// The address's fragment follows the texts, without a history entry per
+// step, and at most every 0.25 s (browsers refuse replaceState in floods);
+// the last texts of a quick series follow once it ends.
+const LINK_EVERY_MS = 250;
+let linkShown = -Infinity;
+let linkTimer = null;
+export function showLink(page) {
+  const now = performance.now();
+  if (now - linkShown < LINK_EVERY_MS) {
+    if (linkTimer === null) {
+      linkTimer = setTimeout(() => { linkTimer = null; showLink(page); }, LINK_EVERY_MS);
+    }
+    return;
+  }
+  linkShown = now;
+  const link = `#${page.core.sceneLink(page.texts())}`;
+  if (location.hash !== link) history.replaceState(null, '', link);
+}
+
+function linkUrl(page) {
+  return `${location.href.split('#')[0]}#${page.core.sceneLink(page.texts())}`;
+}
+
+// PNG bytes of the picture as the run left it, never read back from the canvas.
+export function picturePng(page) {
+  page.core.rgbaView().set(page.rgba);
+  return page.core.encodePng();
+}
+
+export function attachFiles(page, assets) {
+  const core = page.core;
+  const openText = (text, name) => {
+    const scene = core.readScene(text, name);
+    if (scene.error !== undefined) {
+      page.showError(scene.error);
+      return;
+    }
+    page.setTexts(scene.texts);
+    page.start();
+  };
+  page.openSceneText = openText;
+
+  byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
+  byId('SceneFile').addEventListener('change', async () => {
+    const file = byId('SceneFile').files[0];
+    byId('SceneFile').value = '';
+    if (!file) return;
+    const tooLarge = core.sceneSizeError(file.name, file.size);
+    if (tooLarge !== '') {
+      page.showError(tooLarge);
+      return;
+    }
+    openText(await file.text(), file.name);
+  });
+  byId('SaveScene').addEventListener('click', () => {
+    const name = 'scene.velmora.json';
+    const scene = core.writeScene(page.texts(), '', '', name);
+    if (scene.error !== undefined) page.showError(scene.error);
+    else download(scene.text, name, 'application/json');
+  });
+  byId('SavePicture').addEventListener('click', () => download(picturePng(page), 'velmora.png', 'image/png'));
+  if (typeof ClipboardItem === 'function' && navigator.clipboard && navigator.clipboard.write) {
+    byId('CopyPicture').addEventListener('click', () => {
+      const blob = new Blob([picturePng(page)], { type: 'image/png' });
+      navigator.clipboard.write([new ClipboardItem({ 'image/png': blob })]).catch((e) => page.showError(String(e)));
+    });
+  } else {
+    byId('CopyPicture').hidden = true;
+  }
+  const copy = (text) => navigator.clipboard.writeText(text).catch(() => window.prompt('Copy this:', text));
+  byId('CopyLink').addEventListener('click', () => copy(linkUrl(page)));
+  byId('CopyEmbed').addEventListener('click', () => copy(
+    `<iframe src="${linkUrl(page).replace(/&/g, '&amp;').replace(/"/g, '&quot;')}" width="540" height="900" ` +
+    'title="Velmora: a parametric surface" style="border:0"></iframe>'));
+
+  for (const scene of gallery) {
+    const option = document.createElement('option');
+    option.value = scene.file;
+    option.textContent = scene.title;
+    byId('Gallery').append(option);
+  }
+  byId('Gallery').addEventListener('change', () => {
+    const scene = gallery.find((s) => s.file === byId('Gallery').value);
+    if (scene) openText(scene.text, scene.file);
+  });
+
+  const openLink = () => {
+    const link = core.readLink(location.hash);
+    if (link.error !== undefined) {
+      page.showError(link.error);
+      return false;
+    }
+    page.setTexts(link.texts);
+    page.start();
+    return true;
+  };
+  window.addEventListener('hashchange', () => {
+    if (location.hash !== `#${core.sceneLink(page.texts())}`) openLink();
+  });
+  // A link first, else the preloaded scene, else the panel's defaults.
+  page.openInitial = (preload) => {
+    if (location.hash.length > 1 && openLink()) return;
+    // As on the desktop, the picture stays white until the first Start.
+    if (preload) openText(preload.scene, preload.name);
+  };
+}

@@ -1,0 +1,137 @@
+// The page: the control panel, the picture and the runs. Every rule comes
+// from the core through the module (core.*); this file only wires the page.
+import { Runner } from './runner.js';
+import { attachExplorer } from './explore.js';
+import { attachFiles, showLink } from './files.js';
+import { loadAssets } from './assets.js';
+
+const SIDE = 500;
+const $ = (id) => document.getElementById(id);
+
+export class Page {
+  constructor(core, fields) {
+    this.core = core;
+    this.fields = fields;             // [{control, option, defaultText}], the panel's order
+    this.canvas = $('picture');
+    this.context = this.canvas.getContext('2d');
+    this.note = $('note');
+    this.rgba = new Uint8ClampedArray(SIDE * SIDE * 4).fill(255);  // the picture as last shown
+    this.error = '';                  // an exploring run's, shown until a run finishes
+    this.latest = 0;
+    this.frame = null;
+    this.onRunEnd = [];               // for tests and the benchmark
+    this.ends = [];                   // the last runs that ended, newest last
+    this.progress = '';               // the latest progress line of the run in progress
+  }
+
+  texts() {
+    const t = {};
+    for (const f of this.fields) t[f.control] = $(f.control).value;
+    t.CheckDisp = $('CheckDisp').checked;
+    return t;
+  }
+
+  // Texts go in as values, never as HTML.
+  setTexts(t) {
+    for (const f of this.fields) $(f.control).value = t[f.control];
+    $('CheckDisp').checked = t.CheckDisp;
+  }
+
+  showError(text) {
+    $('errorText').textContent = text;
+    const box = $('errorBox');
+    if (!box.open) box.showModal();
+  }
+
+  setNote(text) { this.note.textContent = text; }
+
+  // The picture, 1:1 into the canvas, once per animation frame at most.
+  show(rgba) {
+    this.rgba = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.byteLength);
+    if (this.frame !== null) return;
+    this.frame = requestAnimationFrame(() => {
+      this.frame = null;
+      this.context.putImageData(new ImageData(this.rgba, SIDE, SIDE), 0, 0);
+      const preview = $('preview');
+      if (preview) preview.remove();
+    });
+  }
+
+  // Start: the texts as they are now, staged repaints, an error box at the end.
+  start() {
+    this.latest = this.runner.request(this.texts(), true);
+    showLink(this);
+  }
+
+  // A gesture has written the panel's texts: an exploring run on them.
+  explore() {
+    this.latest = this.runner.request(this.texts(), false);
+    showLink(this);
+  }
+
+  stop() { this.runner.stop(); }
+
+  finished({ id, staged, result, ms }) {
+    this.ends.push({ id, staged, result, ms });
+    if (this.ends.length > 100) this.ends.shift();
+    if (id !== this.latest) return;   // a newer request is on its way
+    const failed = result.status === 'error';
+    if (result.status === 'finished') this.error = '';
+    if (failed && !staged) this.error = result.error;
+    this.setNote(this.error);
+    if (failed && staged) this.showError(result.error);
+    for (const f of this.onRunEnd) f({ id, staged, result, ms });
+  }
+
+  // SetY2 when the focus leaves EditX1, EditX2 or EditY1.
+  setY2() {
+    const r = this.core.setY2($('EditX1').value, $('EditX2').value, $('EditY1').value);
+    if (r.error !== undefined) this.showError(r.error);
+    else $('EditY2').value = r.text;
+  }
+}
+
+async function boot() {
+  const assets = await loadAssets();
+  const module = await WebAssembly.compile(assets.wasm);
+  const createVelmora = new Function(`${assets.glue}\nreturn createVelmora;`)();
+  const core = await createVelmora({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  });
+  const workerUrl = URL.createObjectURL(new Blob([assets.glue, '\n', assets.worker], { type: 'text/javascript' }));
+  const page = new Page(core, core.fields());
+  page.runner = new Runner(() => new Worker(workerUrl), module, {
+    onFrame: (rgba, id) => { if (id === page.latest) page.show(rgba); },
+    onProgress: (note) => { page.progress = note; },
+    onDone: (done) => page.finished(done),
+  });
+  page.setTexts(core.defaultTexts());
+  // The progress line of a run still busy after 0.3 s, brought up to date every 0.2 s.
+  setInterval(() => {
+    const run = page.runner.current;
+    if (run && run.id === page.latest && performance.now() - run.asked >= core.progressAfterMs()) {
+      page.setNote(page.progress);
+    }
+  }, core.progressEveryMs());
+  const worldEdges = ['EditX1', 'EditX2', 'EditY1'];
+  for (const id of worldEdges) $(id).addEventListener('blur', () => page.setY2());
+  // A click on Start takes the focus first, so EditY2 is up to date before the
+  // run reads it; Enter in a field leaves it in place, so SetY2 runs here.
+  $('panel').addEventListener('submit', (e) => {
+    e.preventDefault();
+    if (worldEdges.includes(document.activeElement.id)) page.setY2();
+    page.start();
+  });
+  $('Stop_Button').addEventListener('click', () => page.stop());
+  attachExplorer(page);
+  attachFiles(page, assets);
+  window.velmora = page;
+  page.openInitial(assets.preload);
+}
+
+boot().catch((e) => {
+  document.getElementById('note').textContent = `This page needs WebAssembly: ${e}`;
+});
