@@ -13,6 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user googletest
   help2man desktop-file-utils man-db dpkg-dev
+  lintian appstream bash-completion
   libfast-float-dev libfmt-dev
   emscripten node-acorn python3
   chromium chromium-driver python3-selenium

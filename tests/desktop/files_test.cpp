@@ -428,7 +428,9 @@ private slots:
         velmora.start(VELMORA, {"--version"});
         QVERIFY(velmora.waitForFinished());
         QCOMPARE(velmora.exitCode(), 0);
-        QVERIFY(velmora.readAllStandardOutput().startsWith("velmora "));
+        const QByteArray version = velmora.readAllStandardOutput();
+        QVERIFY(version.startsWith("velmora "));
+        QVERIFY(version.contains("\nLicence: MIT "));
         velmora.start(VELMORA, {"--no-such-option"});
         QVERIFY(velmora.waitForFinished());
         QCOMPARE(velmora.exitCode(), 2);

@@ -443,7 +443,8 @@ TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
     for (const char* args : {"--version", "--alfa 3 --version"}) {
         r = Render(args);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "velmora-render " VELMORA_VERSION "\n");
+        EXPECT_TRUE(r.out.starts_with("velmora-render " VELMORA_VERSION "\n")) << r.out;
+        EXPECT_NE(r.out.find("\nLicence: MIT "), std::string::npos) << r.out;
     }
     for (const char* args : {"--scene", "--save-scene", "--size", "--turntable", "--eval r --scene s.json",
                              "--eval r --size 20x20", "--eval r --turntable 3"}) {

@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
     }
     switch (commandLine->mode) {
         case CommandLine::Mode::Help: return Print(kUsage);
-        case CommandLine::Mode::Version: return Print("velmora-render " + std::string(kVersion) + '\n');
+        case CommandLine::Mode::Version:
+            return Print("velmora-render " + std::string(kVersion) + '\n' + std::string(kLicenceNotice));
         case CommandLine::Mode::Eval: return Evaluate(commandLine->eval);
         case CommandLine::Mode::Render: break;
     }

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::printf("velmora %.*s\n", static_cast<int>(velmora::kVersion.size()), velmora::kVersion.data());
+            std::printf("velmora %.*s\n%.*s", static_cast<int>(velmora::kVersion.size()), velmora::kVersion.data(),
+                        static_cast<int>(velmora::kLicenceNotice.size()), velmora::kLicenceNotice.data());
             return 0;
         }
         if ((arg.starts_with("-") && arg != "-") || !scene.empty()) {
