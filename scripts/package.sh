@@ -13,6 +13,8 @@
 #   - Debian's build flags (dpkg-buildflags: hardening, and
 #     -ffile-prefix-map mapping this folder, the build folder within it, to
 #     "." in the binaries).
+#   - no path of the source or build tree is compiled in
+#     (VELMORA_BUILD_TREE_PATHS=OFF);
 #   - cpack runs under umask 022: it writes the package's own ar members
 #     with the modes the umask gives them.
 set -euo pipefail
@@ -35,7 +37,7 @@ case "$cxxflags" in
 esac
 
 cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_WEB=ON \
+  -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF -DVELMORA_WEB=ON -DVELMORA_BUILD_TREE_PATHS=OFF \
   "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"
 cmake --build build/package
 (cd build/package && umask 022 && cpack -G DEB)

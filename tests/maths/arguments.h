@@ -5,12 +5,12 @@
 // the function's wider range (huge ones for sin and cos, the whole double
 // range with subnormals for ln, the overflow and underflow edges for exp).
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 
 #include "call.h"
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora::maths::testing {
 
@@ -19,7 +19,7 @@ inline double InBinades(std::mt19937_64& g, int lo, int hi, bool bothSigns) {
     const std::uint64_t biased = lo + g() % static_cast<std::uint64_t>(hi - lo + 1);
     std::uint64_t bits = (biased << 52) | (g() & 0xfffffffffffffu);
     if (bothSigns && (g() & 1)) bits |= std::uint64_t{1} << 63;
-    return std::bit_cast<double>(bits);
+    return velmora::DoubleOf(bits);
 }
 
 inline double Uniform(std::mt19937_64& g, double lo, double hi) {

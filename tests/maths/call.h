@@ -1,9 +1,8 @@
 #pragma once
 // One name for each function under test, for the table-driven checks.
 
-#include <bit>
-
 #include "Graph3d_2005/maths/maths.h"
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora::maths::testing {
 
@@ -34,7 +33,7 @@ inline const char* Name(Fn f) {
 // The same bits (every NaN counts as one).
 inline bool SameBits(double a, double b) {
     if (a != a && b != b) return true;
-    return std::bit_cast<unsigned long long>(a) == std::bit_cast<unsigned long long>(b);
+    return velmora::BitsOf(a) == velmora::BitsOf(b);
 }
 
 }  // namespace velmora::maths::testing

@@ -27,11 +27,15 @@ constexpr std::string_view kTemplateName = "velmora-page-template.html";
 fs::path TemplatePath() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    fs::path installed;
     if (!error) {
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora" / kTemplateName;
+        installed = exe.parent_path().parent_path() / "share" / "velmora" / kTemplateName;
         if (fs::exists(installed, error)) return installed;
     }
-    return VELMORA_WEB_PAGE_TEMPLATE;
+    // A package's build has no build tree to fall back on: the message then
+    // names the installed place.
+    const fs::path built = VELMORA_WEB_PAGE_TEMPLATE;
+    return built.empty() ? installed : built;
 }
 
 std::string Base64(const std::vector<unsigned char>& Bytes) {

@@ -49,7 +49,8 @@ QString GalleryFolder() {
     const QStringList candidates{program + "/scenes", program + "/../share/velmora/scenes",
                                  QStringLiteral(VELMORA_SOURCE_SCENES)};
     for (const QString& folder : candidates)
-        if (!QDir(folder).entryList({"*.velmora.json"}, QDir::Files).isEmpty()) return QDir(folder).absolutePath();
+        // An empty path (a package's build) would be the current folder.
+        if (!folder.isEmpty() && !QDir(folder).entryList({"*.velmora.json"}, QDir::Files).isEmpty()) return QDir(folder).absolutePath();
     return {};
 }
 

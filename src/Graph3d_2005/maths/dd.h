@@ -5,8 +5,9 @@
 // -ffp-contract=off: a compiler that fused a * b - p into one operation would
 // make these steps inexact.
 
-#include <bit>
 #include <cstdint>
+
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora::maths::detail {
 
@@ -53,7 +54,7 @@ inline bool RoundsAlike(double hi, double lo, double err, double& out) {
 
 // 2^k for -1022 <= k <= 1023, exact.
 inline double TwoTo(int k) {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return velmora::DoubleOf(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 }  // namespace velmora::maths::detail

@@ -1,4 +1,3 @@
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -9,6 +8,7 @@
 #include "Graph3d_2005/maths/maths.h"
 #include "Graph3d_2005/maths/precise.h"
 #include "Graph3d_2005/maths/tables.h"
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora::maths {
 
@@ -88,17 +88,17 @@ bool LnFast(double x, double& hi, double& lo, double& err) {
         x *= 0x1p64;  // subnormal: exact
         e = -64;
     }
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits = velmora::BitsOf(x);
     e += static_cast<int>(bits >> 52) - 1023;
     bits = (bits & 0xfffffffffffffu) | 0x3ff0000000000000u;  // m in [1, 2)
     if (bits > 0x3ff6a09e667f3bcdu) {  // m > sqrt2: halve it
         bits -= std::uint64_t{1} << 52;
         ++e;
     }
-    const double m = std::bit_cast<double>(bits);
+    const double m = velmora::DoubleOf(bits);
     const int index = static_cast<int>(m * 256.0 + 0.5);
     const LnEntry& L = kLnTable[index - kLnFirst];
-    const double mHi = std::bit_cast<double>(bits & ~std::uint64_t{0x7ff});
+    const double mHi = velmora::DoubleOf(bits & ~std::uint64_t{0x7ff});
     const double mLo = m - mHi;
     double rh, rl;
     TwoSum(mHi * L.c - 1.0, mLo * L.c, rh, rl);

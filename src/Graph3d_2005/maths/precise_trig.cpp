@@ -1,8 +1,8 @@
-#include <bit>
 #include <cmath>
 
 #include "Graph3d_2005/maths/precise.h"
 #include "Graph3d_2005/maths/tables.h"
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora::maths::detail {
 
@@ -55,7 +55,7 @@ int ReduceWide(double x, Wide& r) {
         r = FromDouble(x);
         return 0;
     }
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
+    const std::uint64_t bits = velmora::BitsOf(ax);
     const std::uint64_t m = (bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52);
     const int e = static_cast<int>(bits >> 52) - 1075;
     const int k0 = e >= 2 ? (e - 2) / 64 : 0;

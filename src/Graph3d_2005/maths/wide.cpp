@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "Graph3d_2005/numbers/bits.h"
+
 namespace velmora::maths::detail {
 
 namespace {
@@ -55,7 +57,7 @@ bool AbsNotLess(const Wide& a, const Wide& b) {
 bool IsZero(const Wide& a) { return a.w[2] == 0; }
 
 Wide FromDouble(double d) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+    const std::uint64_t bits = velmora::BitsOf(d);
     const int biased = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t frac = bits & 0xfffffffffffffu;
     Wide a = {{0, 0, 0}, 0, (bits >> 63) != 0};
@@ -77,12 +79,12 @@ Wide FromDouble(double d) {
 
 double ToDouble(const Wide& a) {
     const std::uint64_t sign = a.neg ? std::uint64_t{1} << 63 : 0;
-    if (IsZero(a)) return std::bit_cast<double>(sign);
+    if (IsZero(a)) return velmora::DoubleOf(sign);
     const int e = a.exp - 1;  // value = 1.f * 2^e
-    if (e > 1023) return std::bit_cast<double>(sign | 0x7ff0000000000000u);
+    if (e > 1023) return velmora::DoubleOf(sign | 0x7ff0000000000000u);
     // Keep n bits of the significand: 53, fewer for a subnormal result.
     const int n = e >= -1022 ? 53 : 53 - (-1022 - e);
-    if (n < 0) return std::bit_cast<double>(sign);  // below half the smallest subnormal
+    if (n < 0) return velmora::DoubleOf(sign);  // below half the smallest subnormal
     std::uint64_t kept, half, rest;
     bool sticky = a.w[1] != 0 || a.w[0] != 0;
     if (n == 0) {
@@ -106,7 +108,7 @@ double ToDouble(const Wide& a) {
     } else {
         bits = kept;  // a subnormal, or the smallest normal after a carry
     }
-    return std::bit_cast<double>(sign | bits);
+    return velmora::DoubleOf(sign | bits);
 }
 
 Wide Neg(Wide a) {

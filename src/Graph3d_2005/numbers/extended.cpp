@@ -3,6 +3,8 @@
 #include <bit>
 #include <utility>
 
+#include "Graph3d_2005/numbers/bits.h"
+
 namespace velmora {
 
 namespace {
@@ -14,18 +16,6 @@ constexpr int kMaxField = 0x7FFF;   // the exponent field of infinities and NaN
 constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
 constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << 52) - 1;
-
-// std::bit_cast, which Debian's emscripten (3.1.6) does not have yet.
-std::uint64_t BitsOf(double v) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
-}
-double DoubleOf(std::uint64_t bits) {
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 // (hi:lo) shifted right by n >= 1; any bit shifted out is kept in the
 // lowest bit of lo (sticky), below every bit that decides a rounding.
