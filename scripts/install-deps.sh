@@ -1,23 +1,56 @@
 #!/usr/bin/env bash
-# Installs everything the project needs to build, run and test, from Debian 12
-# packages only. Safe to run again: it does nothing when all is in place.
+# Installs, from Debian 12 packages only, what one kind of work needs:
+#
+#   bash scripts/install-deps.sh run       build and run both programs (scripts/run.sh)
+#   bash scripts/install-deps.sh web       the above and the web page (scripts/web.sh)
+#   bash scripts/install-deps.sh package   the above and the Debian package (scripts/package.sh)
+#   bash scripts/install-deps.sh test      everything every test needs (scripts/test.sh)
+#   bash scripts/install-deps.sh --list SET    prints the set's packages, installs nothing
+#
+# Safe to run again: it does nothing when all is in place. What each set
+# costs on a fresh machine is in the README.
 set -euo pipefail
 
-packages=(
+# The compiler, CMake, Qt and the libraries the two programs link or include.
+run=(
   cmake ninja-build g++ pkg-config
-  libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev
-  libpng-dev libwebp-dev nlohmann-json3-dev
+  libpng-dev libwebp-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
+  help2man
+)
+# The core compiled to WebAssembly; emscripten's optimizer needs acorn, and
+# the page is put together by a Python script.
+web=("${run[@]}" emscripten node-acorn python3)
+package=("${web[@]}" dpkg-dev)
+test=(
+  "${package[@]}"
+  libgtest-dev libgmock-dev googletest
   libbenchmark-dev libmuparser-dev time libmpfr-dev
-  xvfb xauth xdotool fonts-dejavu-core python3
+  xvfb xauth xdotool fonts-dejavu-core
   clang-14 libclang-rt-14-dev
-  g++-aarch64-linux-gnu qemu-user googletest
-  help2man desktop-file-utils man-db dpkg-dev
-  lintian appstream bash-completion
-  libfast-float-dev libfmt-dev
-  emscripten node-acorn python3
+  g++-aarch64-linux-gnu qemu-user
+  desktop-file-utils man-db lintian appstream bash-completion
   chromium chromium-driver python3-selenium
 )
+
+usage() {
+  echo "usage: install-deps.sh run|web|package|test   (or --list SET)" >&2
+  exit 2
+}
+list=false
+if [ "${1:-}" = --list ]; then list=true; shift; fi
+[ $# -eq 1 ] || usage
+case "$1" in
+  run) packages=("${run[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  package) packages=("${package[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *) usage ;;
+esac
+if $list; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

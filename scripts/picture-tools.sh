@@ -1,14 +1,14 @@
 # Shared by the scripts that make pictures of the project (gallery.sh,
 # make-icon.sh); sourced, from the project's root.
 
-# RENDER := $1 if given, else velmora-render built with the default preset.
+# RENDER := $1 if given, else velmora-render built with the preset "app".
 velmora_render_tool() {
   RENDER="${1:-}"
   if [ -z "$RENDER" ]; then
-    bash scripts/install-deps.sh
-    cmake --preset default
-    cmake --build --preset default --target velmora-render
-    RENDER=build/default/tools/velmora-render/velmora-render
+    bash scripts/install-deps.sh run
+    cmake --preset app
+    cmake --build --preset app --target velmora-render
+    RENDER=build/app/tools/velmora-render/velmora-render
   fi
 }
 

@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port="${1:-8000}"
 
+bash scripts/install-deps.sh web
+
 # emscripten's optimizer needs Debian's acorn on node's path.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake --preset web -DVELMORA_TESTS=OFF >/dev/null
