@@ -11,10 +11,11 @@
 # costs on a fresh machine is in the README.
 set -euo pipefail
 
-# The compiler, CMake, Qt and the libraries the two programs link or include.
+# The compiler, CMake, Qt and the libraries the two programs link or include;
+# the panel's font; help2man makes the manual pages at build time.
 run=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libpng-dev libwebp-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
   help2man
 )
@@ -26,7 +27,7 @@ test=(
   "${package[@]}"
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev libmuparser-dev time libmpfr-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user
   desktop-file-utils man-db lintian appstream bash-completion
