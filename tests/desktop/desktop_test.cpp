@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontInfo>
+#include <QSet>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -470,6 +471,70 @@ private slots:
         QCOMPARE(catcher.Boxes().size(), std::size_t(0));
         QVERIFY(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()) > 0);
         QVERIFY(edit->hasFocus());  // the focus stays in the field
+    }
+
+    // F5 in the view window, after typing in X1, X2 or Y1 in the panel, runs
+    // SetY2 first too: the panel's current control counts, not the window
+    // that holds the keyboard.
+    void fFiveInTheViewWindowRunsSetY2First_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("y2");
+        QTest::newRow("X1") << "EditX1" << "10.33";
+        QTest::newRow("X2") << "EditX2" << "10.33";
+        QTest::newRow("Y1") << "EditY1" << "10.33";
+        QTest::newRow("Rough: Y2 untouched") << "EditRough" << "7";
+    }
+    void fFiveInTheViewWindowRunsSetY2First() {
+        QFETCH(QString, field);
+        QFETCH(QString, y2);
+        QLineEdit* edit = Edit(field.toLatin1().constData());
+        edit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        Edit("EditX2")->setText("3.333");
+        Edit("EditY1")->setText("0");
+        View()->activateWindow();
+        View()->Image()->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(View()->Image()->hasFocus());
+        QCOMPARE(Panel_->focusWidget(), edit);  // the panel's current control stays
+        ModalBoxCatcher catcher;
+        QTest::keyClick(View()->Image(), Qt::Key_F5);
+        QCOMPARE(Edit("EditY2")->text(), y2);
+        QVERIFY(Panel_->Session().Busy());
+        WaitForRun();
+        QCOMPARE(catcher.Boxes().size(), std::size_t(0));
+    }
+
+    // The view window's size is a constant: a resize asked for by the window
+    // manager or the user leaves the picture area at 500 x 500, so SetY2
+    // and the picture stay as they were.
+    void theViewWindowCannotBeResized() {
+        TView_Window* view = View();
+        const QSize before = view->size();
+        QCOMPARE(view->minimumSize(), before);
+        QCOMPARE(view->maximumSize(), before);
+        view->resize(800, 700);
+        QTest::qWait(50);
+        QCOMPARE(view->size(), before);
+        QCOMPARE(view->Image()->size(), QSize(500, 500));
+        QLineEdit* x1 = Edit("EditX1");
+        x1->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(x1->hasFocus());
+        QTest::keyClick(x1, Qt::Key_Tab);
+        QCOMPARE(Edit("EditY2")->text(), QString("7.00"));
+    }
+
+    // Every edit box has a name of its own for screen readers; the captions
+    // beside them are separate labels.
+    void editBoxesHaveAccessibleNames() {
+        QSet<QString> names;
+        for (QLineEdit* box : Panel_->findChildren<QLineEdit*>()) {
+            const QString name = box->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(box->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name));
+            names.insert(name);
+        }
+        QCOMPARE(names.size(), qsizetype(kPanelFields.size()));
+        QCOMPARE(Edit("EditRovZ")->accessibleName(), QString("Formula z(r,s)"));
     }
 
     // Y2 written by SetY2 shows its beginning when it is too long for the box.

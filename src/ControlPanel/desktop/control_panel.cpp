@@ -97,6 +97,9 @@ TControl_Panel::TControl_Panel() {
         const PanelField& field = kPanelFields.at(k);
         const std::string name(field.Control);
         QLineEdit* box = Place(new QLineEdit(QString::fromUtf8(field.Default), this), name.c_str(), Geometry, 0);
+        // The captions beside the boxes are separate labels, which a screen
+        // reader does not tie to them.
+        box->setAccessibleName(QString::fromUtf8(field.Name.data(), qsizetype(field.Name.size())));
         Edits_[k] = box;
         return box;
     };
@@ -240,7 +243,9 @@ void TControl_Panel::Plocha(QObject*) {
 }
 
 void TControl_Panel::StartFromKeys() {
-    QWidget* focus = QApplication::focusWidget();
+    // The panel's own current control, also when the keys come from the
+    // view window, which then holds the application's focus.
+    QWidget* focus = focusWidget();
     if (focus == EditX1 || focus == EditX2 || focus == EditY1) SetY2(focus);
     Plocha(focus);
 }

@@ -56,7 +56,10 @@ TView_Window::TView_Window() {
 }
 
 void TView_Window::ResizePictureArea(QSize Size) {
-    resize(Size.width(), Size.height() + menuBar()->sizeHint().height());
+    // The picture's size is a constant of the program and SetY2 reads it
+    // from this area: the user cannot resize the window.
+    image_->setFixedSize(Size);
+    setFixedSize(Size.width(), Size.height() + menuBar()->sizeHint().height());
 }
 
 void TView_Window::closeEvent(QCloseEvent* Event) {

@@ -47,7 +47,8 @@ public:
     TView_Window();
 
     TPicture_Image* Image() const { return image_; }
-    // Makes the picture area Size, the window growing by the menu bar.
+    // Makes the picture area Size, the window growing by the menu bar, and
+    // fixes both: the window cannot be resized afterwards.
     void ResizePictureArea(QSize Size);
 
 signals:

@@ -17,6 +17,7 @@ struct PanelField {
     std::string PanelTexts::*Text;   // where a run reads its text
     std::string_view Default;        // the text the panel starts with
     std::string_view Option;         // velmora-render's --Option and the scene file's key
+    std::string_view Name;           // what a screen reader says for the box
 };
 
 struct PanelTexts {
@@ -39,23 +40,23 @@ inline constexpr std::string_view kDispersionKey = "dispersion";
 
 // The 17 edit boxes, in the order of the panel's creation.
 inline constexpr std::array<PanelField, 17> kPanelFields = {{
-    {"EditAlfa", &PanelTexts::EditAlfa, "30", "alfa"},
-    {"EditBeta", &PanelTexts::EditBeta, "25", "beta"},
-    {"EditX1", &PanelTexts::EditX1, "-7", "x1"},
-    {"EditX2", &PanelTexts::EditX2, "7", "x2"},
-    {"EditY1", &PanelTexts::EditY1, "-7", "y1"},
-    {"EditY2", &PanelTexts::EditY2, "7", "y2"},
-    {"EditR1", &PanelTexts::EditR1, "0", "r1"},
-    {"EditR2", &PanelTexts::EditR2, "6.28", "r2"},
-    {"EditS1", &PanelTexts::EditS1, "3.14", "s1"},
-    {"EditS2", &PanelTexts::EditS2, "6.28", "s2"},
-    {"EditRovX", &PanelTexts::EditRovX, "sin(r)*(4+2*cos(s))", "x"},
-    {"EditRovY", &PanelTexts::EditRovY, "cos(r)*(4+2*cos(s))", "y"},
-    {"EditRovZ", &PanelTexts::EditRovZ, "2*sin(s)", "z"},
-    {"EditD", &PanelTexts::EditD, "15", "dist"},
-    {"EditRough", &PanelTexts::EditRough, "20", "rough"},
-    {"EditAlfaLight", &PanelTexts::EditAlfaLight, "60", "alfa-light"},
-    {"EditBetaLight", &PanelTexts::EditBetaLight, "30", "beta-light"},
+    {"EditAlfa", &PanelTexts::EditAlfa, "30", "alfa", "Horizontal angle of the eye"},
+    {"EditBeta", &PanelTexts::EditBeta, "25", "beta", "Vertical angle of the eye"},
+    {"EditX1", &PanelTexts::EditX1, "-7", "x1", "Window left, x1"},
+    {"EditX2", &PanelTexts::EditX2, "7", "x2", "Window right, x2"},
+    {"EditY1", &PanelTexts::EditY1, "-7", "y1", "Window bottom, y1"},
+    {"EditY2", &PanelTexts::EditY2, "7", "y2", "Window top, y2 (computed)"},
+    {"EditR1", &PanelTexts::EditR1, "0", "r1", "r from"},
+    {"EditR2", &PanelTexts::EditR2, "6.28", "r2", "r to"},
+    {"EditS1", &PanelTexts::EditS1, "3.14", "s1", "s from"},
+    {"EditS2", &PanelTexts::EditS2, "6.28", "s2", "s to"},
+    {"EditRovX", &PanelTexts::EditRovX, "sin(r)*(4+2*cos(s))", "x", "Formula x(r,s)"},
+    {"EditRovY", &PanelTexts::EditRovY, "cos(r)*(4+2*cos(s))", "y", "Formula y(r,s)"},
+    {"EditRovZ", &PanelTexts::EditRovZ, "2*sin(s)", "z", "Formula z(r,s)"},
+    {"EditD", &PanelTexts::EditD, "15", "dist", "Distance of the eye from the centre"},
+    {"EditRough", &PanelTexts::EditRough, "20", "rough", "Roughness in percent"},
+    {"EditAlfaLight", &PanelTexts::EditAlfaLight, "60", "alfa-light", "Horizontal angle of the light"},
+    {"EditBetaLight", &PanelTexts::EditBetaLight, "30", "beta-light", "Vertical angle of the light"},
 }};
 
 // The field of an edit box or of an option name; nullptr when there is none.
