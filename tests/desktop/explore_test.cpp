@@ -169,7 +169,7 @@ private slots:
         Press(Qt::LeftButton, {});
         MoveBy({60, 30});
         QVERIFY(test::WaitForRun(*Panel_));
-        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfa), std::string("0"));
+        QCOMPARE(Panel_->Text(&PanelTexts::EditAlfa), std::string("359.99"));
         QCOMPARE(Panel_->Text(&PanelTexts::EditBeta), std::string("40"));
         QVERIFY(View()->Image()->Shown() != before);
         QCOMPARE(View()->Image()->cursor().shape(), Qt::ClosedHandCursor);

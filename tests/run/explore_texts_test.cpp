@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
+#include "Graph3d_2005/geometry/camera.h"
+
 namespace velmora {
 namespace {
 
@@ -76,6 +81,91 @@ TEST(ExploreTexts, ApplyDragTurnsTheTargetsTwoAnglesFromThePress) {
     PanelTexts same = atPress;
     EXPECT_FALSE(ApplyDrag(same, atPress, DragTarget::Eye, 0, 0));
     EXPECT_EQ(same, atPress);
+}
+
+// Gestures keep the eye in (0, 360] x [0.5, 89.5]: round the circle for the
+// horizontal angle, off the quarter lines, stopping at the ends for the
+// vertical one. The arrow keys from the defaults once reached 0 in six
+// presses and faulted.
+TEST(ExploreTexts, GesturesKeepTheEyeWhereTheCameraAgrees) {
+    struct Row {
+        const char *AlfaAtPress, *BetaAtPress;
+        double Dx, Dy;
+        const char *Alfa, *Beta;
+    } rows[] = {
+        {"5", "25", 10, 0, "359.99", "25"},      // 0 faults: on past it
+        {"0.5", "25", 1, 0, "359.99", "25"},
+        {"359.5", "25", -1, 0, "0.01", "25"},    // and forwards
+        {"359.5", "25", -3, 0, "1", "25"},       // past 360 comes round
+        {"85", "25", -10, 0, "90.01", "25"},     // 90, 180 and 270 fault for some betas
+        {"185", "25", 10, 0, "179.99", "25"},
+        {"270.004", "25", 0, 4, "270.01", "27"},  // a vertical turn alone counts as forwards
+        {"269.996", "40", 0, 0, "270.01", "40"},
+        {"269.994", "40", 0, 0, "269.994", "40"},  // far enough: kept as it is
+        {"90.02", "25", 0, 0, "90.02", "25"},
+        {"30", "25", -1440, 0, "30", "25"},      // two whole turns
+        {"30", "25", 0, -50, "30", "0.5"},       // stops at the lower end ...
+        {"30", "25", 0, -48, "30", "1"},
+        {"30", "25", 0, 200, "30", "89.5"},      // ... and at the upper one
+        {"30", "89.5", 0, 1, "30", "89.5"},
+        {"-30", "25", 1, 0, "329.5", "25"},      // typed out of range: the gesture brings it in
+        {"30", "-610.5", 0, 1, "30", "0.5"},
+        {"30", "0", 2, 0, "29", "0.5"},          // a typed 0 does not survive a turn
+        {"abc", "1e400", 2, 0, "359", "0.5"},    // unreadable texts read as 0
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.AlfaAtPress) + " " + row.BetaAtPress);
+        PanelTexts atPress;
+        atPress.EditAlfa = row.AlfaAtPress;
+        atPress.EditBeta = row.BetaAtPress;
+        PanelTexts panel = atPress;
+        ApplyDrag(panel, atPress, DragTarget::Eye, row.Dx, row.Dy);
+        EXPECT_EQ(panel.EditAlfa, row.Alfa);
+        EXPECT_EQ(panel.EditBeta, row.Beta);
+    }
+    // Six presses of an arrow key from the defaults (5 degrees each).
+    PanelTexts panel;
+    for (int press = 0; press < 6; ++press) ApplyDrag(panel, panel, DragTarget::Eye, kKeyPixels, -kKeyPixels);
+    EXPECT_EQ(panel.EditAlfa, "359.99");
+    EXPECT_EQ(panel.EditBeta, "0.5");
+    // At the end of the vertical range a further press changes nothing.
+    EXPECT_FALSE(ApplyDrag(panel, panel, DragTarget::Eye, 0, -kKeyPixels));
+    // The light turns freely.
+    PanelTexts light;
+    ApplyDrag(light, light, DragTarget::Light, 200, -100);
+    EXPECT_EQ(light.EditAlfaLight, "-40");
+    EXPECT_EQ(light.EditBetaLight, "-20");
+}
+
+// Wherever a gesture leaves the eye, the camera sets up without a fault and
+// its axis images are the orthogonal projections the angles mean (the
+// closed forms of the construction's own range).
+TEST(ExploreTexts, EveryAngleAGestureLeavesDrawsTheViewItMeans) {
+    const double kRad = 3.141592653589793 / 180.0;
+    for (const char* alfa : {"0.5", "0.0037"}) {  // on the half-degree grid, and a typed one off it
+        PanelTexts atPress;
+        atPress.EditAlfa = alfa;
+        atPress.EditBeta = "45";
+        for (int dx = -1440; dx <= 1440; dx += 2) {
+            for (int dy = -200; dy <= 200; dy += 37) {
+                PanelTexts panel = atPress;
+                ApplyDrag(panel, atPress, DragTarget::Eye, dx, dy);
+                const double a = std::stod(panel.EditAlfa), b = std::stod(panel.EditBeta);
+                ASSERT_GT(a, 0.0);
+                ASSERT_LE(a, 360.0);
+                ASSERT_GE(b, kEyeBetaLowest);
+                ASSERT_LE(b, kEyeBetaHighest);
+                TDraw3D view;
+                TVector eye;
+                ASSERT_NO_THROW(SetCamera(view, eye, a, b, 15.0)) << a << " " << b;
+                const double want[] = {-std::sin(a * kRad), -std::sin(b * kRad) * std::cos(a * kRad),
+                                       std::cos(a * kRad), -std::sin(b * kRad) * std::sin(a * kRad),
+                                       std::cos(b * kRad)};
+                const double got[] = {view.AxisXu, view.AxisXv, view.AxisYu, view.AxisYv, view.AxisZv};
+                for (int k = 0; k < 5; ++k) ASSERT_NEAR(got[k], want[k], 1e-7) << a << " " << b << " image " << k;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -63,6 +63,10 @@ class ExploreTest(PageCase):
             ('arrow left', lambda: self.key(Keys.ARROW_LEFT), {'EditAlfa': '35'}),
             ('arrow up', lambda: self.key(Keys.ARROW_UP), {'EditBeta': '20'}),
             ('shift arrow right', lambda: self.key(Keys.SHIFT + Keys.ARROW_RIGHT), {'EditAlfa': '29'}),
+            # The eye's range, the core's rule: round past 0 (which faults), and
+            # the vertical angle stops at its lowest.
+            ('arrow right six times', lambda: [self.key(Keys.ARROW_RIGHT) for _ in range(6)], {'EditAlfa': '359.99'}),
+            ('arrow up six times', lambda: [self.key(Keys.ARROW_UP) for _ in range(6)], {'EditBeta': '0.5'}),
             ('plus', lambda: self.key('+'), {'EditD': '13.5'}),
             ('minus', lambda: self.key('-'), {'EditD': '16.67'}),
             ('pinch apart by 1/0.9', lambda: self.pinch(90, 100), {'EditD': '13.5'}),

@@ -23,6 +23,9 @@ const char* const kMouseAndKeys =
     "<tr><td>Right click</td><td>the picture's menu</td></tr>"
     "<tr><td>Wheel, + and &minus;</td><td>the eye nearer or farther</td></tr>"
     "<tr><td>Arrow keys</td><td>turn the eye 5&deg; (1&deg; with Shift)</td></tr>"
+    "<tr><td>The eye's angles</td><td>gestures keep them from 0&deg; round to 360&deg; "
+    "(0.01&deg; past 90&deg;, 180&deg;, 270&deg;, where the picture cannot be drawn) "
+    "and from 0.5&deg; to 89.5&deg; up</td></tr>"
     "<tr><td>Esc</td><td>undoes a drag, or stops a run</td></tr>"
     "<tr><td>Enter in a field, F5</td><td>Start</td></tr>"
     "</table>";

@@ -1,5 +1,6 @@
 #include "ControlPanel/run/explore_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Graph3d_2005/maths/core_maths.h"
@@ -64,10 +65,30 @@ TurnedFields FieldsTurnedBy(DragTarget Target) {
     return {&PanelTexts::EditAlfa, &PanelTexts::EditBeta};
 }
 
+double EyeAlfaInRange(double Alfa, double Turn) {
+    const double remainder = std::fmod(Alfa, 360.0);
+    const double alfa = remainder > 0.0 ? remainder : remainder + 360.0;
+    const double quarter = std::round(alfa / 90.0) * 90.0;  // 0, 90, 180, 270 or 360
+    if (!(std::fabs(alfa - quarter) < kQuarterMargin)) return alfa;
+    // 0 and 360 are one line: past it forwards is 0.01, backwards 359.99.
+    if (Turn < 0.0) return (quarter == 0.0 ? 360.0 : quarter) - kQuarterStep;
+    return (quarter == 360.0 ? 0.0 : quarter) + kQuarterStep;
+}
+
+double EyeBetaInRange(double Beta) { return std::clamp(Beta, kEyeBetaLowest, kEyeBetaHighest); }
+
 bool ApplyDrag(PanelTexts& Panel, const PanelTexts& AtPress, DragTarget Target, double Dx, double Dy) {
     const TurnedFields fields = FieldsTurnedBy(Target);
-    std::string horizontal = TurnedAngle(AtPress.*fields.Horizontal, Dx, kHorizontalSign);
-    std::string vertical = TurnedAngle(AtPress.*fields.Vertical, Dy, kVerticalSign);
+    std::string horizontal, vertical;
+    if (Target == DragTarget::Eye) {
+        const double turn = kHorizontalSign * kDegreesPerPixel * Dx;
+        horizontal = FewestDecimals(EyeAlfaInRange(Read(AtPress.*fields.Horizontal) + turn, turn));
+        vertical = FewestDecimals(
+            EyeBetaInRange(Read(AtPress.*fields.Vertical) + kVerticalSign * kDegreesPerPixel * Dy));
+    } else {
+        horizontal = TurnedAngle(AtPress.*fields.Horizontal, Dx, kHorizontalSign);
+        vertical = TurnedAngle(AtPress.*fields.Vertical, Dy, kVerticalSign);
+    }
     if (horizontal == Panel.*fields.Horizontal && vertical == Panel.*fields.Vertical) return false;
     Panel.*fields.Horizontal = std::move(horizontal);
     Panel.*fields.Vertical = std::move(vertical);

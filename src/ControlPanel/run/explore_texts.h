@@ -63,10 +63,35 @@ TurnedFields FieldsTurnedBy(DragTarget Target);
 inline constexpr int kHorizontalSign = -1;
 inline constexpr int kVerticalSign = +1;
 
+// Gestures keep the eye where the camera's construction gives the picture
+// the angles mean, and never on an angle at which it faults: the horizontal
+// angle in (0, 360], the vertical one in [0.5, 89.5].
+// - A turn past 360 or below the smallest angle comes round the circle.
+// - The construction divides by zero at 0 and loses the square root's
+//   argument below zero within about 1e-5 degrees of 90, 180, 270 and 360
+//   (one vertical angle in five faults there): a horizontal angle closer
+//   than 0.005 degrees to a multiple of 90 goes on to 0.01 past it, in the
+//   turn's direction (5 turned by -5 is 359.99, 85 turned by +5 is 90.01;
+//   359.99 itself, a hair nearer than 0.01 in binary, stays).
+// - A turn past either end of the vertical range stops at that end.
+// Typed angles are the user's and keep the camera's own rules, faults
+// included: only a gesture's result is kept in range, from wherever its
+// texts at the press stood.
+inline constexpr double kEyeBetaLowest = 0.5;
+inline constexpr double kEyeBetaHighest = 89.5;
+inline constexpr double kQuarterStep = 0.01;
+inline constexpr double kQuarterMargin = 0.005;
+// Alfa brought into (0, 360] by whole turns (fmod is exact; one rounding
+// where a whole turn is added) and off the quarter lines in the direction
+// of Turn (its sign; 0 counts as positive). Beta held to [0.5, 89.5].
+double EyeAlfaInRange(double Alfa, double Turn);
+double EyeBetaInRange(double Beta);
+
 // The texts after a drag of (Dx, Dy) picture pixels (x to the right, y
 // down) that began when Panel held AtPress: both angles of Target turned
-// from their texts at the press, never added up move by move. Returns
-// whether any text changed from what Panel holds now.
+// from their texts at the press, never added up move by move (the eye's
+// kept in range as above; the light's turn freely). Returns whether any
+// text changed from what Panel holds now.
 bool ApplyDrag(PanelTexts& Panel, const PanelTexts& AtPress, DragTarget Target, double Dx, double Dy);
 
 // The arrow keys turn the eye as a drag of this many pixels would: 5
