@@ -1,6 +1,5 @@
 #include "ControlPanel/run/rendering_run.h"
 
-#include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/platform.h"
@@ -20,7 +19,8 @@ void EnterPhase(RunControl* Control, RunPhase Phase, int Total) {
 
 }  // namespace
 
-RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Control) {
+RunOutcome RenderingRun(RunContext& Context, TDraw3D& View, const PanelTexts& Panel,
+                        RunControl* Control) {
     ClearUpperVectorState();
     RunLocals Run;
     Run.Control = Control;
@@ -33,11 +33,11 @@ RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Cont
         // Formula errors end the run before anything is painted.
         if (CompileFormulas(View, Run) &&
             (EnterPhase(Control, RunPhase::Sampling, Control ? CountGridPatches(View) : 0),
-             SampleGrid(View, Run))) {
+             SampleGrid(View, Context.Store(), Run))) {
             EnterPhase(Control, RunPhase::Sorting, Run.PatchCount);
-            SortPatches(0, Run.PatchCount - 1);
+            SortPatches(Context.Store(), 0, Run.PatchCount - 1);
             EnterPhase(Control, RunPhase::Painting, Run.PatchCount);
-            PaintPatches(View, Run);
+            PaintPatches(View, Context, Run);
         } else {
             outcome.status = RunOutcome::Status::FormulaError;
             outcome.ErrorText = Run.ErrorText;
