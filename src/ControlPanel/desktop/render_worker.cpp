@@ -153,8 +153,8 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             // The turntable runs on a context of its own: its noise starts
             // as a fresh process's, and the session's carries on afterwards
             // from where it was.
-            result.ExportError =
-                RenderTurntable(R.Texts, R.Settings.Width, R.Settings.Height, R.Settings.Frames, R.Settings.Path, &control_);
+            const TurntableSettings& s = R.Settings;
+            result.ExportError = RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_);
             if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
             return result;  // the view's picture is not touched
         }

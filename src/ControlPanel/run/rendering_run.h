@@ -32,7 +32,8 @@ namespace velmora {
 // run to the next.
 class RunContext {
 public:
-    RunContext() : store_(std::make_unique<PatchStore>()) {}
+    // Throws std::bad_alloc when the store cannot be had.
+    RunContext();
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
@@ -45,7 +46,10 @@ public:
     NoiseGenerator Noise;
 
 private:
-    std::unique_ptr<PatchStore> store_;  // zero-filled, as a new program's
+    struct Free {
+        void operator()(PatchStore* Store) const;
+    };
+    std::unique_ptr<PatchStore, Free> store_;  // zero-filled, as a new program's
 };
 
 struct RunOutcome {
