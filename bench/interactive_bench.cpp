@@ -46,12 +46,13 @@ void ShowExposed(QWidget& Window) {
 
 // The run alone, as the worker runs it (with a control, no repaints).
 void BM_BareRun(benchmark::State& state) {
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, 500, 500);
     const PanelTexts panel = Panel(static_cast<int>(state.range(0)));
     RunControl control;
     for (auto _ : state) {
-        const RunOutcome outcome = RenderingRun(view, panel, &control);
+        const RunOutcome outcome = RenderingRun(context, view, panel, &control);
         if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
     }
 }
@@ -81,6 +82,7 @@ void BM_StepOnOneThread(benchmark::State& state) {
     TView_Window window;
     window.ResizePictureArea({500, 500});
     ShowExposed(window);
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, 500, 500);
     PanelTexts texts = Panel(static_cast<int>(state.range(0)));
@@ -89,7 +91,7 @@ void BM_StepOnOneThread(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         texts.EditAlfa = step++ % 2 == 0 ? "30.5" : "30";
-        const RunOutcome outcome = RenderingRun(view, texts, &control);
+        const RunOutcome outcome = RenderingRun(context, view, texts, &control);
         if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
         CopyToImage(view.Picture, image);
         window.Image()->ShowImage(image);
@@ -128,6 +130,7 @@ BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // From setting the stop flag to the run's return, while the run is inside a
 // whole power of two billion steps.
 void BM_StopLatency(benchmark::State& state) {
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, 500, 500);
     PanelTexts panel = Panel(0);
@@ -137,7 +140,7 @@ void BM_StopLatency(benchmark::State& state) {
         RunControl control;
         std::atomic<bool> returned{false};
         std::thread run([&] {
-            RenderingRun(view, panel, &control);
+            RenderingRun(context, view, panel, &control);
             returned = true;
         });
         while (control.Phase.load() != RunPhase::Sampling) std::this_thread::yield();

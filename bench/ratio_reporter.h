@@ -12,7 +12,7 @@
 
 namespace velmora::bench {
 
-struct RatioSpec {
+struct RatioLine {
     const char* Label;
     std::string Top, Bottom;
     const char* Target;  // "" for none
@@ -22,7 +22,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // With RealTime, the ratios are of wall-clock times (for work spread over
     // threads); otherwise of CPU times, which a busy neighbour disturbs least.
-    RatioReporter(std::vector<RatioSpec> Ratios, bool RealTime)
+    RatioReporter(std::vector<RatioLine> Ratios, bool RealTime)
         : benchmark::ConsoleReporter(OO_Tabular), ratios_(std::move(Ratios)), realTime_(RealTime) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -43,7 +43,7 @@ public:
     void PrintRatios() const {
         std::printf("\nRatios (%s time per iteration, median of this run's repetitions):\n",
                     realTime_ ? "wall-clock" : "CPU");
-        for (const RatioSpec& r : ratios_) {
+        for (const RatioLine& r : ratios_) {
             const double a = Median(r.Top);
             const double b = Median(r.Bottom);
             if (a <= 0 || b <= 0) continue;  // filtered out, or failed
@@ -68,7 +68,7 @@ private:
         return n % 2 == 1 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
     }
 
-    std::vector<RatioSpec> ratios_;
+    std::vector<RatioLine> ratios_;
     bool realTime_;
     std::map<std::string, Figures> figures_;
 };

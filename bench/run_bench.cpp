@@ -32,6 +32,7 @@ PanelTexts Panel(bool dispersion) {
 // A view as both front-ends give it: a 500 x 500 picture and a repaint hook
 // (here a counter, as velmora-render has none).
 struct Scene {
+    RunContext context;
     TDraw3D view;
     int repaints = 0;
     Scene() {
@@ -63,7 +64,7 @@ void BM_Run(benchmark::State& state) {
     const PanelTexts panel = Panel(state.range(0) != 0);
     RunOutcome outcome;
     for (auto _ : state) {
-        outcome = RenderingRun(scene.view, panel);
+        outcome = RenderingRun(scene.context, scene.view, panel);
         if (outcome.status != RunOutcome::Status::Finished)
             return state.SkipWithError(outcome.ErrorText.c_str());
     }
@@ -103,7 +104,7 @@ void BM_Phase3_Sample(benchmark::State& state) {
     RunLocals run;
     if (!PrepareRun(scene, run, false)) return state.SkipWithError(run.ErrorText.c_str());
     for (auto _ : state) {
-        if (!SampleGrid(scene.view, run)) return state.SkipWithError(run.ErrorText.c_str());
+        if (!SampleGrid(scene.view, scene.context.Store(), run)) return state.SkipWithError(run.ErrorText.c_str());
         benchmark::ClobberMemory();
     }
     state.counters["patches"] = run.PatchCount;
@@ -114,14 +115,15 @@ BENCHMARK(BM_Phase3_Sample)->Unit(benchmark::kMicrosecond);
 void BM_Phase4_Sort(benchmark::State& state) {
     Scene scene;
     RunLocals run;
-    if (!PrepareRun(scene, run, false) || !SampleGrid(scene.view, run))
+    if (!PrepareRun(scene, run, false) || !SampleGrid(scene.view, scene.context.Store(), run))
         return state.SkipWithError(run.ErrorText.c_str());
-    const std::vector<TPatch> sampled(PatchStore, PatchStore + run.PatchCount);
+    TPatch* const patches = scene.context.Store().Patches;
+    const std::vector<TPatch> sampled(patches, patches + run.PatchCount);
     for (auto _ : state) {
         state.PauseTiming();
-        std::copy(sampled.begin(), sampled.end(), PatchStore);
+        std::copy(sampled.begin(), sampled.end(), patches);
         state.ResumeTiming();
-        SortPatches(0, run.PatchCount - 1);
+        SortPatches(scene.context.Store(), 0, run.PatchCount - 1);
         benchmark::ClobberMemory();
     }
 }
@@ -131,15 +133,15 @@ BENCHMARK(BM_Phase4_Sort)->Unit(benchmark::kMicrosecond);
 void BM_Phase5_Paint(benchmark::State& state) {
     Scene scene;
     RunLocals run;
-    if (!PrepareRun(scene, run, state.range(0) != 0) || !SampleGrid(scene.view, run))
+    if (!PrepareRun(scene, run, state.range(0) != 0) || !SampleGrid(scene.view, scene.context.Store(), run))
         return state.SkipWithError(run.ErrorText.c_str());
-    SortPatches(0, run.PatchCount - 1);
+    SortPatches(scene.context.Store(), 0, run.PatchCount - 1);
     for (auto _ : state) {
         state.PauseTiming();
         ClearCanvas(scene.view, 255, 255, 230);
         run.Repaints = 0;
         state.ResumeTiming();
-        PaintPatches(scene.view, run);
+        PaintPatches(scene.view, scene.context, run);
         benchmark::ClobberMemory();
     }
     state.counters["repaints"] = run.Repaints;
@@ -203,9 +205,9 @@ void BM_RunFloor(benchmark::State& state) {
     const bool dispersion = state.range(0) != 0;
     // How many pixels a default run paints: count the noise draws of one run.
     Scene scene;
-    const NoiseGenerator before = Noise();
-    const RunOutcome outcome = RenderingRun(scene.view, Panel(dispersion));
-    const std::int64_t draws = DrawsBetween(before, Noise());
+    const NoiseGenerator before = scene.context.Noise;
+    const RunOutcome outcome = RenderingRun(scene.context, scene.view, Panel(dispersion));
+    const std::int64_t draws = DrawsBetween(before, scene.context.Noise);
     if (outcome.status != RunOutcome::Status::Finished || draws < 0)
         return state.SkipWithError("the default run did not finish");
     const std::int64_t pixels = draws / (dispersion ? 3 : 1);
@@ -235,9 +237,9 @@ void BM_AllocationsWhileDrawing(benchmark::State& state) {
         if (!PrepareRun(scene, run, state.range(0) != 0))
             return state.SkipWithError(run.ErrorText.c_str());
         const std::uint64_t before = AllocationCount();
-        if (!SampleGrid(scene.view, run)) return state.SkipWithError(run.ErrorText.c_str());
-        SortPatches(0, run.PatchCount - 1);
-        PaintPatches(scene.view, run);  // its last act is the last repaint
+        if (!SampleGrid(scene.view, scene.context.Store(), run)) return state.SkipWithError(run.ErrorText.c_str());
+        SortPatches(scene.context.Store(), 0, run.PatchCount - 1);
+        PaintPatches(scene.view, scene.context, run);  // its last act is the last repaint
         allocations += AllocationCount() - before;
     }
     state.counters["allocations"] =

@@ -61,6 +61,8 @@ void Run(std::string_view input) {
         }
     }
 
+    // One context for every input, as a program's runs share one.
+    static RunContext context;
     TDraw3D view;
     SetCanvasSize(view, kPictureSize, kPictureSize);
     int repaints = 0;
@@ -73,7 +75,7 @@ void Run(std::string_view input) {
         }
     }
 
-    const RunOutcome outcome = RenderingRun(view, panel);
+    const RunOutcome outcome = RenderingRun(context, view, panel);
     const std::string& text = outcome.ErrorText;
     VELMORA_REQUIRE(outcome.PatchCount >= 0 && outcome.PatchCount <= kPatchStoreSize,
                     std::to_string(outcome.PatchCount));

@@ -20,7 +20,6 @@
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/desktop/view_window.h"
-#include "Graph3d_2005/raster/noise.h"
 #include "support/desktop.h"
 
 using namespace velmora;
@@ -194,9 +193,8 @@ private slots:
         TView_Window* view = panel.Draw3D();
         QVERIFY(QTest::qWaitForWindowExposed(view));
         QVERIFY(Activate(view));
-        // The scene is rough: the first run of a fresh process, as
-        // velmora-render's is.
-        Noise() = NoiseGenerator();
+        // The scene is rough: the panel's worker has a context of its own,
+        // so this is the first run of its noise, as velmora-render's is.
 
         QMenuBar* bar = view->menuBar();
         QMenu* file = view->findChild<QMenu*>("FileMenu");

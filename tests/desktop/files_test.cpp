@@ -356,7 +356,7 @@ private slots:
         Panel_->SetText(&PanelTexts::EditRough, "30");
         Panel_->Session().Start();  // the session's generator moves on
         WaitForRun();
-        const NoiseGenerator before = Noise();
+        const NoiseGenerator before = Panel_->Session().Worker().Noise();
         const QString scene = Folder_->filePath("panel.velmora.json");
         QVERIFY(Panel_->Files().SaveScene(scene));
 
@@ -384,7 +384,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ours), qPrintable(boxes.join("; ")), 10000);
         WaitForRun();
         answer.stop();
-        QCOMPARE(Noise().Ahead(1), before.Ahead(1));
+        QCOMPARE(Panel_->Session().Worker().Noise().State(), before.State());
 
         const QString theirs = Folder_->filePath("theirs.webp");
         QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", scene, "--turntable", "3", "--size", "64x48", "-o", theirs}), 0);

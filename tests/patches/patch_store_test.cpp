@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -11,20 +12,27 @@
 namespace velmora {
 namespace {
 
+// One store for the file, as a run context holds one: too big for the stack.
+PatchStore& Store() {
+    static const std::unique_ptr<PatchStore> store = std::make_unique<PatchStore>();
+    return *store;
+}
+TPatch* Patches() { return Store().Patches; }
+
 // Fills the store with patches named by their P0.x (a = 0, b = 1, ...) and
 // the given depths, sorts them and returns the names in store order.
 std::string SortNamed(const std::vector<double>& depths) {
     for (std::size_t i = 0; i < depths.size(); ++i) {
-        PatchStore[i] = TPatch{};
-        PatchStore[i].P0.x = static_cast<double>(i);
-        PatchStore[i].P3.z = static_cast<double>(i) * 10;  // travels with its patch
-        PatchStore[i].Depth = depths[i];
+        Patches()[i] = TPatch{};
+        Patches()[i].P0.x = static_cast<double>(i);
+        Patches()[i].P3.z = static_cast<double>(i) * 10;  // travels with its patch
+        Patches()[i].Depth = depths[i];
     }
-    SortPatches(0, static_cast<int>(depths.size()) - 1);
+    SortPatches(Store(), 0, static_cast<int>(depths.size()) - 1);
     std::string names;
     for (std::size_t i = 0; i < depths.size(); ++i) {
-        EXPECT_EQ(PatchStore[i].P3.z, PatchStore[i].P0.x * 10) << "patch torn apart";
-        names += static_cast<char>('a' + static_cast<int>(PatchStore[i].P0.x));
+        EXPECT_EQ(Patches()[i].P3.z, Patches()[i].P0.x * 10) << "patch torn apart";
+        names += static_cast<char>('a' + static_cast<int>(Patches()[i].P0.x));
     }
     return names;
 }
@@ -49,17 +57,17 @@ TEST(SortPatches, SortsLargeStoresAscending) {
     std::uniform_int_distribution<int> depth(0, 99);  // many ties
     const int n = kPatchStoreSize;
     for (int i = 0; i < n; ++i) {
-        PatchStore[i] = TPatch{};
-        PatchStore[i].Depth = depth(random);
+        Patches()[i] = TPatch{};
+        Patches()[i].Depth = depth(random);
     }
-    SortPatches(0, n - 1);
-    EXPECT_TRUE(std::is_sorted(PatchStore, PatchStore + n,
+    SortPatches(Store(), 0, n - 1);
+    EXPECT_TRUE(std::is_sorted(Patches(), Patches() + n,
                                [](const TPatch& a, const TPatch& b) { return a.Depth < b.Depth; }));
     // Already sorted, reversed and all-equal stores stay within the stack too.
-    SortPatches(0, n - 1);
-    std::reverse(PatchStore, PatchStore + n);
-    SortPatches(0, n - 1);
-    EXPECT_LE(PatchStore[0].Depth, PatchStore[n - 1].Depth);
+    SortPatches(Store(), 0, n - 1);
+    std::reverse(Patches(), Patches() + n);
+    SortPatches(Store(), 0, n - 1);
+    EXPECT_LE(Patches()[0].Depth, Patches()[n - 1].Depth);
 }
 
 // The middle-pivot partition-exchange sort on (depth, name) pairs, written
@@ -94,28 +102,28 @@ TEST(SortPatches, LargeStoresEndInThePartitionExchangeOrder) {
     for (const std::vector<double>* depths : {&distinct, &oneTie, &signedZeros, &manyTies}) {
         std::vector<std::pair<double, int>> expected;
         for (int i = 0; i < n; ++i) {
-            PatchStore[i] = TPatch{};
-            PatchStore[i].P0.x = i;
-            PatchStore[i].P3.z = i * 10.0;
-            PatchStore[i].Depth = (*depths)[i];
+            Patches()[i] = TPatch{};
+            Patches()[i].P0.x = i;
+            Patches()[i].P3.z = i * 10.0;
+            Patches()[i].Depth = (*depths)[i];
             expected.emplace_back((*depths)[i], i);
         }
         ReferenceSort(expected, 0, n - 1);
-        SortPatches(0, n - 1);
+        SortPatches(Store(), 0, n - 1);
         int misplaced = 0;
         for (int i = 0; i < n; ++i) {
-            misplaced += PatchStore[i].P0.x != expected[i].second;
-            EXPECT_EQ(PatchStore[i].P3.z, PatchStore[i].P0.x * 10) << "patch torn apart";
+            misplaced += Patches()[i].P0.x != expected[i].second;
+            EXPECT_EQ(Patches()[i].P3.z, Patches()[i].P0.x * 10) << "patch torn apart";
         }
         EXPECT_EQ(misplaced, 0);
     }
 }
 
 TEST(SortPatches, SortsOnlyTheGivenRange) {
-    for (int i = 0; i < 6; ++i) PatchStore[i].Depth = 6 - i;
-    SortPatches(1, 4);
+    for (int i = 0; i < 6; ++i) Patches()[i].Depth = 6 - i;
+    SortPatches(Store(), 1, 4);
     const double expected[] = {6, 2, 3, 4, 5, 1};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(PatchStore[i].Depth, expected[i]);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Patches()[i].Depth, expected[i]);
 }
 
 }  // namespace

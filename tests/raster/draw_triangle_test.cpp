@@ -12,6 +12,13 @@
 namespace velmora {
 namespace {
 
+// The generator every fill of this file draws from, as a run's context
+// holds one.
+NoiseGenerator& Noise() {
+    static NoiseGenerator noise;
+    return noise;
+}
+
 // The picture, window and camera of a run with the panel's defaults.
 TDraw3D DefaultView() {
     TDraw3D view = WhiteView(500, 500);
@@ -24,9 +31,9 @@ TDraw3D DefaultView() {
 // and (250, 250).
 TEST(DrawTriangle, FillsTheTriangleOfTheProjectedCorners) {
     TDraw3D world = DefaultView();
-    DrawTriangle(world, {0, 0, 2}, {4, 0, 0}, {0, 0, 0}, 10, 20, 30, 0, 0);
+    DrawTriangle(world, {0, 0, 2}, {4, 0, 0}, {0, 0, 0}, 10, 20, 30, 0, 0, Noise());
     TDraw3D pixels = DefaultView();
-    FillRoughTriangle(pixels, {250, 181}, {160, 316}, {250, 250}, 10, 20, 30, 0, 0);
+    FillRoughTriangle(pixels, {250, 181}, {160, 316}, {250, 250}, 10, 20, 30, 0, 0, Noise());
     const std::vector<Pixel> painted = PixelsNotWhite(world.Picture);
     EXPECT_GT(painted.size(), 1000u);
     EXPECT_EQ(painted, PixelsNotWhite(pixels.Picture));
@@ -41,14 +48,14 @@ TEST(DrawTriangle, CornerProjectedOutsideThePicturePaintsNothing) {
     TScreenPoint s;
     PlaneToScreen(view, onPlane, s);
     ASSERT_LT(ToRow(view, s.v), 0);
-    DrawTriangle(view, high, {4, 0, 0}, {0, 0, 0}, 10, 20, 30, 0, 0);
+    DrawTriangle(view, high, {4, 0, 0}, {0, 0, 0}, 10, 20, 30, 0, 0, Noise());
     EXPECT_TRUE(PixelsNotWhite(view.Picture).empty());
 }
 
 TEST(DrawTriangle, CornerAtTheEyeFaultsBeforePainting) {
     TDraw3D view = DefaultView();
     try {
-        DrawTriangle(view, {0, 0, 0}, {4, 0, 0}, view.Eye, 10, 20, 30, 0, 0);
+        DrawTriangle(view, {0, 0, 0}, {4, 0, 0}, view.Eye, 10, 20, 30, 0, 0, Noise());
         ADD_FAILURE() << "no fault";
     } catch (const FloatingPointFault& fault) {
         EXPECT_EQ(fault.kind(), FaultKind::DivisionByZero);
@@ -89,10 +96,10 @@ TEST(DrawPatch, IsItsTwoTriangles) {
             const auto draw = [&](bool asPatch, TDraw3D& view) -> std::string {
                 try {
                     if (asPatch) {
-                        DrawPatch(view, c.p0, c.p1, c.p2, c.p3, 200, 100, 50, 30, dispersion);
+                        DrawPatch(view, c.p0, c.p1, c.p2, c.p3, 200, 100, 50, 30, dispersion, Noise());
                     } else {
-                        DrawTriangle(view, c.p0, c.p1, c.p2, 200, 100, 50, 30, dispersion);
-                        DrawTriangle(view, c.p2, c.p3, c.p0, 200, 100, 50, 30, dispersion);
+                        DrawTriangle(view, c.p0, c.p1, c.p2, 200, 100, 50, 30, dispersion, Noise());
+                        DrawTriangle(view, c.p2, c.p3, c.p0, 200, 100, 50, 30, dispersion, Noise());
                     }
                     return "";
                 } catch (const FloatingPointFault& fault) {

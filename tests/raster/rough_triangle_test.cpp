@@ -15,6 +15,13 @@
 namespace velmora {
 namespace {
 
+// The generator every fill of this file draws from, as a run's context
+// holds one.
+NoiseGenerator& Noise() {
+    static NoiseGenerator noise;
+    return noise;
+}
+
 const Rgb kMarker{kEdgeMarker, kEdgeMarker, kEdgeMarker};
 
 struct Triangle {
@@ -23,10 +30,10 @@ struct Triangle {
 
 void Fill(TDraw3D& View, const Triangle& T, Rgb Colour, std::uint8_t Roughness = 0,
           std::uint8_t Dispersion = 0) {
-    FillRoughTriangle(View, T.A, T.B, T.C, Colour[0], Colour[1], Colour[2], Roughness, Dispersion);
+    FillRoughTriangle(View, T.A, T.B, T.C, Colour[0], Colour[1], Colour[2], Roughness, Dispersion, Noise());
 }
 
-// Whether the global generator gave exactly Count numbers since Before was
+// Whether the generator gave exactly Count numbers since Before was
 // copied from it: Before, advanced by Count, must give the same next number.
 ::testing::AssertionResult DrewExactly(NoiseGenerator Before, long Count) {
     for (long i = 0; i < Count; ++i) Before.Next();

@@ -51,9 +51,10 @@ TEST_P(Gallery, SceneFinishesAndFillsAtLeastFivePercent) {
     ASSERT_EQ(ReadScene(GetParam(), scene), "");
     EXPECT_FALSE(scene.Title.empty()) << "the gallery tiles are titled by it";
     scene.Texts.EditY2 = ShownY2(scene.Texts, kSize, kSize);
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, kSize, kSize);
-    const RunOutcome outcome = RenderingRun(view, scene.Texts);
+    const RunOutcome outcome = RenderingRun(context, view, scene.Texts);
     EXPECT_EQ(outcome.status, RunOutcome::Status::Finished);
     EXPECT_EQ(outcome.ErrorText, "");
     EXPECT_GE(PaintedPixels(view.Picture), kSize * kSize / 20);

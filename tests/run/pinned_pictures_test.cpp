@@ -18,7 +18,6 @@
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/set_y2.h"
-#include "Graph3d_2005/raster/noise.h"
 #include "support/sha256.h"
 
 namespace velmora {
@@ -191,9 +190,9 @@ Result RunPinned(const Pinned& Row) {
     SetCanvasSize(view, 500, 500);
     Sha256 sequence;
     view.RepaintHook = [&] { sequence.Add(PictureHash(view.Picture)); };
-    Noise() = NoiseGenerator{};  // every row from a fresh program's generator
+    RunContext context;  // every row from a fresh program's generator
     Result result;
-    result.Outcome = RenderingRun(view, panel);
+    result.Outcome = RenderingRun(context, view, panel);
     result.Picture = PictureHash(view.Picture);
     result.Report = test::Sha256Hex(RunReportText(view, result.Outcome, panel.EditY2));
     result.Sequence = sequence.Hex();

@@ -42,8 +42,9 @@ protected:
         view.RepaintHook = [this] { ++hookCalls; };
     }
 
-    RunOutcome Run() { return RenderingRun(view, panel); }
+    RunOutcome Run() { return RenderingRun(context, view, panel); }
 
+    RunContext context;
     TDraw3D view;
     PanelTexts panel;
     int hookCalls = 0;
@@ -126,7 +127,7 @@ TEST_F(RenderingRunTest, DepthOfACornerAtTheOriginIsExactlyTheSquaredDistance) {
     ASSERT_EQ(outcome.status, Status::Finished);
     int apexes = 0;
     for (int i = 0; i < outcome.PatchCount; ++i) {
-        const TPatch& p = PatchStore[i];
+        const TPatch& p = context.Store().Patches[i];
         if (p.P0.x != 0 || p.P0.y != 0 || p.P0.z != 0) continue;
         ++apexes;
         EXPECT_EQ(p.Depth, 225.0);
@@ -140,8 +141,8 @@ TEST_F(RenderingRunTest, OneColumnForR1AboveR2SpansDownwards) {
     panel.EditRovX = "r";
     ASSERT_EQ(Run().PatchCount, 21);
     for (int i = 0; i < 21; ++i) {
-        EXPECT_EQ(PatchStore[i].P0.x, 80);
-        EXPECT_EQ(PatchStore[i].P2.x, 79);
+        EXPECT_EQ(context.Store().Patches[i].P0.x, 80);
+        EXPECT_EQ(context.Store().Patches[i].P2.x, 79);
     }
 }
 
@@ -283,11 +284,11 @@ TEST_F(RenderingRunTest, ShadingRaisesTheOverflowOfItsSteps) {
         {{eye.x, eye.y - 1e80, eye.z}, eye, {eye.x + 1e80, eye.y, eye.z}},
     };
     for (const Case& c : cases) {
-        PatchStore[0] = TPatch{c.P0, c.P1, c.P2, c.P0, 1.0};
+        context.Store().Patches[0] = TPatch{c.P0, c.P1, c.P2, c.P0, 1.0};
         RunLocals run;
         run.PatchCount = 1;
         try {
-            PaintPatches(view, run);
+            PaintPatches(view, context, run);
             ADD_FAILURE() << "no fault for normal from " << c.P2.x;
         } catch (const FloatingPointFault& fault) {
             EXPECT_STREQ(fault.what(), "Floating point overflow");

@@ -10,7 +10,6 @@
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/functions.h"
-#include "Graph3d_2005/raster/noise.h"
 #include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
@@ -26,6 +25,7 @@ protected:
         panel.EditY2 = "7.00";
         panel.EditRough = "0";  // pictures comparable whatever the generator
     }
+    RunContext context;
     TDraw3D view;
     PanelTexts panel;
     RunControl control;
@@ -42,7 +42,7 @@ bool SamePicture(const TPicture& A, const TPicture& B) {
 TEST_F(StopTest, AStopReachesALongPowerInsideOneEvaluation) {
     panel.EditRovX = "1.0000001^2000000000";
     RunOutcome outcome;
-    std::thread run([&] { outcome = RenderingRun(view, panel, &control); });
+    std::thread run([&] { outcome = RenderingRun(context, view, panel, &control); });
     while (control.Phase.load() != RunPhase::Sampling) std::this_thread::yield();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const Clock::time_point stopped = Clock::now();
@@ -58,12 +58,13 @@ TEST_F(StopTest, AStopReachesALongPowerInsideOneEvaluation) {
 // picture stays as far as it was painted, and the next run, from the same
 // store and generator, draws what a run never stopped draws.
 TEST_F(StopTest, AStoppedRunLeavesItsPictureAndTheNextRunIsWhole) {
+    RunContext wholeContext;
     TDraw3D whole;
     SetCanvasSize(whole, 500, 500);
-    ASSERT_EQ(RenderingRun(whole, panel).status, Status::Finished);
+    ASSERT_EQ(RenderingRun(wholeContext, whole, panel).status, Status::Finished);
 
     view.RepaintHook = [&] { control.Stop = true; };
-    const RunOutcome stopped = RenderingRun(view, panel, &control);
+    const RunOutcome stopped = RenderingRun(context, view, panel, &control);
     EXPECT_EQ(stopped.status, Status::Stopped);
     EXPECT_EQ(stopped.Repaints, 1);
     EXPECT_EQ(stopped.PatchCount, 1680);
@@ -73,7 +74,7 @@ TEST_F(StopTest, AStoppedRunLeavesItsPictureAndTheNextRunIsWhole) {
 
     control.Stop = false;
     view.RepaintHook = nullptr;
-    EXPECT_EQ(RenderingRun(view, panel, &control).status, Status::Finished);
+    EXPECT_EQ(RenderingRun(context, view, panel, &control).status, Status::Finished);
     EXPECT_TRUE(SamePicture(view.Picture, whole.Picture));
 }
 
@@ -81,7 +82,7 @@ TEST_F(StopTest, AStoppedRunLeavesItsPictureAndTheNextRunIsWhole) {
 // the picture is cleared, nothing more.
 TEST_F(StopTest, AStopBeforeTheRunEndsItBeforeTheFirstPatch) {
     control.Stop = true;
-    const RunOutcome outcome = RenderingRun(view, panel, &control);
+    const RunOutcome outcome = RenderingRun(context, view, panel, &control);
     EXPECT_EQ(outcome.status, Status::Stopped);
     EXPECT_EQ(outcome.PatchCount, 0);
     EXPECT_EQ(outcome.Repaints, 0);
@@ -123,7 +124,7 @@ TEST_F(StopTest, TheSamplingsTotalIsThePatchCount) {
         ReadPanel(view, panel, run);
         SetUpRun(view, run);
         EXPECT_EQ(CountGridPatches(view), c.patches) << c.r1 << " " << c.r2 << " " << c.s1 << " " << c.s2;
-        const RunOutcome outcome = RenderingRun(view, panel, &control);
+        const RunOutcome outcome = RenderingRun(context, view, panel, &control);
         if (c.patches <= kPatchStoreSize) {
             EXPECT_EQ(outcome.PatchCount, c.patches);
             EXPECT_EQ(control.Phase.load(), RunPhase::Painting);

@@ -64,9 +64,10 @@ inline QImage ImageOf(const TPicture& Picture) {
 // The picture a run on Texts draws on a fresh 500 x 500 view (roughness 0
 // in the callers that compare, so the noise generator does not matter).
 inline TPicture StartPicture(const PanelTexts& Texts) {
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, 500, 500);
-    RenderingRun(view, Texts);
+    RenderingRun(context, view, Texts);
     return view.Picture;
 }
 

@@ -95,9 +95,10 @@ int Render(const RenderOptions& options) {
         return error.empty() ? 0 : Fail(error);
     }
 
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
-    const RunOutcome outcome = RenderingRun(view, panel);
+    const RunOutcome outcome = RenderingRun(context, view, panel);
     int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2) + '\n') : 0;
     if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
     if (!options.OutputPath.empty()) {

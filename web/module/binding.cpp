@@ -21,7 +21,6 @@
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
-#include "Graph3d_2005/raster/noise.h"
 #include "png_encoder.h"
 
 using emscripten::val;
@@ -196,6 +195,13 @@ val EncodePng() {
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(png.size(), png.data())).call<val>("slice");
 }
 
+// The page's one run context: its runs share the store, and the noise
+// carries on from run to run as the desktop's does.
+RunContext& Context() {
+    static RunContext context;
+    return context;
+}
+
 TDraw3D& View() {
     static TDraw3D view = [] {
         TDraw3D v;
@@ -241,7 +247,7 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
         CopyPicture();
         OnRepaint();
     };
-    const RunOutcome outcome = RenderingRun(view, TextsOf(Texts), &control);
+    const RunOutcome outcome = RenderingRun(Context(), view, TextsOf(Texts), &control);
     view.RepaintHook = nullptr;
     CopyPicture();
     val result = val::object();
@@ -255,14 +261,18 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
 
 // The noise generator's place, as a decimal text (64 bits do not fit a
 // JavaScript number).
-std::string NoiseState() { return std::to_string(Noise().State()); }
-void SetNoiseState(const std::string& State) { Noise().SetState(std::stoull(State)); }
+std::string NoiseState() { return std::to_string(Context().Noise.State()); }
+void SetNoiseState(const std::string& State) { Context().Noise.SetState(std::stoull(State)); }
 
 }  // namespace
 }  // namespace velmora
 
 EMSCRIPTEN_BINDINGS(velmora) {
     using namespace velmora;
+    // The run context's store is allocated as the module starts, before the
+    // page holds any view of the module's memory (which a later growth would
+    // leave stale).
+    Context();
     emscripten::function("fields", &Fields);
     emscripten::function("defaultTexts", &DefaultTexts);
     emscripten::function("setY2", &SetY2Text);

@@ -40,14 +40,14 @@ private:
 
 void CentreWhenShown(QWidget& Dialog, QWidget& Parent) { Dialog.installEventFilter(new Centring(Dialog, Parent)); }
 
-bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
+bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings) {
     QDialog dialog(&Parent);
     dialog.setObjectName("TurntableDialog");
     dialog.setWindowTitle("Export Turntable");
     auto* form = new QFormLayout(&dialog);
-    QSpinBox* frames = Spin(&dialog, "Frames", kDialogMinFrames, kDialogMaxFrames, Spec.Frames);
-    QSpinBox* width = Spin(&dialog, "Width", kDialogMinSide, kDialogMaxSide, Spec.Width);
-    QSpinBox* height = Spin(&dialog, "Height", kDialogMinSide, kDialogMaxSide, Spec.Height);
+    QSpinBox* frames = Spin(&dialog, "Frames", kDialogMinFrames, kDialogMaxFrames, Settings.Frames);
+    QSpinBox* width = Spin(&dialog, "Width", kDialogMinSide, kDialogMaxSide, Settings.Width);
+    QSpinBox* height = Spin(&dialog, "Height", kDialogMinSide, kDialogMaxSide, Settings.Height);
     form->addRow("Frames (one turn):", frames);
     form->addRow("Width (pixels):", width);
     form->addRow("Height (pixels):", height);
@@ -57,9 +57,9 @@ bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
     form->addRow(buttons);
     CentreWhenShown(dialog, Parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    Spec.Frames = frames->value();
-    Spec.Width = width->value();
-    Spec.Height = height->value();
+    Settings.Frames = frames->value();
+    Settings.Width = width->value();
+    Settings.Height = height->value();
     return true;
 }
 

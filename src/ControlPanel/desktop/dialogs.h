@@ -16,8 +16,8 @@ inline constexpr int kDialogMinSide = 16, kDialogMaxSide = 8192;
 // its size.
 void CentreWhenShown(QWidget& Dialog, QWidget& Parent);
 
-// A dialog centred on Parent with the frame count and the size of Spec;
-// true with Spec changed when the user accepted it.
-bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec);
+// A dialog centred on Parent with the frame count and the size of Settings;
+// true with Settings changed when the user accepted it.
+bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings);
 
 }  // namespace velmora

@@ -185,16 +185,16 @@ bool TFileActions::SaveScene(const QString& Path) {
 }
 
 void TFileActions::AskExport() {
-    RenderWorker::Turntable spec;
-    if (!AskTurntable(view_, spec)) return;
+    RenderWorker::TurntableSettings settings;
+    if (!AskTurntable(view_, settings)) return;
     const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Turntable",
                                  QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
-    spec.Path = Local(path);
-    ExportTurntable(spec);
+    settings.Path = Local(path);
+    ExportTurntable(settings);
 }
 
-void TFileActions::ExportTurntable(const RenderWorker::Turntable& Spec) { session_.ExportTurntable(Spec); }
+void TFileActions::ExportTurntable(const RenderWorker::TurntableSettings& Settings) { session_.ExportTurntable(Settings); }
 
 }  // namespace velmora

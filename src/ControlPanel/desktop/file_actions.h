@@ -55,7 +55,7 @@ public:
     // Writes the picture shown as PNG to Path; a box on failure.
     bool SavePicture(const QString& Path);
     // The turntable of the panel's texts, on the worker (see RenderWorker).
-    void ExportTurntable(const RenderWorker::Turntable& Spec);
+    void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
 
     // The folders the file dialogs start in; they follow the last file chosen.
     const QString& PictureFolder() const { return pictureFolder_; }

@@ -4,15 +4,9 @@
 
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/export/turntable.h"
-#include "Graph3d_2005/raster/noise.h"
+#include "ControlPanel/run/progress_note.h"
 
 namespace velmora {
-
-namespace {
-
-constexpr int kProgressEveryMs = 100;
-
-}  // namespace
 
 RenderWorker::RenderWorker(int Width, int Height, QObject* Parent) : QObject(Parent) {
     qRegisterMetaType<velmora::RenderWorker::Result>();
@@ -53,11 +47,11 @@ std::uint64_t RenderWorker::Restore(const TPicture& Picture) {
     return Queue(std::move(request));
 }
 
-std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const Turntable& Spec) {
+std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const TurntableSettings& Settings) {
     Request request;
     request.RunMode = Mode::Export;
     request.Texts = Texts;
-    request.Spec = Spec;
+    request.Settings = Settings;
     return Queue(std::move(request));
 }
 
@@ -92,6 +86,11 @@ TDraw3D RenderWorker::ViewState() const {
     return copy;
 }
 
+NoiseGenerator RenderWorker::Noise() const {
+    const std::lock_guard lock(viewMutex_);
+    return context_.Noise;
+}
+
 void RenderWorker::Tick() {
     std::uint64_t id;
     {
@@ -120,8 +119,10 @@ void RenderWorker::Loop() {
         }
         Result result;
         {
-            const std::lock_guard viewLock(viewMutex_);
+            std::unique_lock viewLock(viewMutex_);
+            viewLock_ = &viewLock;
             result = Serve(request);
+            viewLock_ = nullptr;
         }
         bool quit;
         {
@@ -149,13 +150,11 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             view_.Picture = std::move(*R.Picture);
             break;
         case Mode::Export: {
-            // The turntable's generator starts as a fresh process's; the
-            // session's carries on afterwards from where it was.
-            const NoiseGenerator kept = Noise();
-            Noise() = NoiseGenerator();
-            result.ExportError =
-                RenderTurntable(R.Texts, R.Spec.Width, R.Spec.Height, R.Spec.Frames, R.Spec.Path, &control_);
-            Noise() = kept;
+            // The turntable runs on a context of its own: its noise starts
+            // as a fresh process's, and the session's carries on afterwards
+            // from where it was.
+            const TurntableSettings& s = R.Settings;
+            result.ExportError = RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_);
             if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
             return result;  // the view's picture is not touched
         }
@@ -165,7 +164,7 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             };
             [[fallthrough]];
         case Mode::Interactive:
-            result.Outcome = RenderingRun(view_, R.Texts, &control_);
+            result.Outcome = RenderingRun(context_, view_, R.Texts, &control_);
             view_.RepaintHook = nullptr;
             break;
     }
@@ -192,7 +191,12 @@ void RenderWorker::EmitFrame(std::uint64_t Id) {
         }
     }
     CopyToImage(view_.Picture, image);
+    // Nothing is emitted under a lock: a slot connected directly may ask
+    // for the view state. The run waits here, so nothing writes the view
+    // meanwhile.
+    viewLock_->unlock();
     emit Frame(Id, image);
+    viewLock_->lock();
 }
 
 }  // namespace velmora

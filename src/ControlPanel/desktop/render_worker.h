@@ -1,24 +1,31 @@
 #pragma once
 // The rendering run on a thread of its own, so that the windows stay
 // responsive while it runs. The worker owns the thread, the queue of one
-// request and the view state every run reads and writes; nothing else
-// touches them.
+// request, the view state every run reads and writes and the run context
+// (patch store and noise) its runs share; nothing else touches them.
 //
 // One request runs at a time. A new request stops the run in progress, and
 // the latest request is the one that runs next, once the stopped run has
 // returned (within a few milliseconds: the run checks its stop flag between
-// patches and inside long formulas).
+// patches and inside long formulas). A request still waiting when a newer
+// one comes is dropped unseen: it never runs and sends nothing.
 //
-// The worker reports through signals, emitted on its thread without holding
-// its lock and delivered queued to the GUI thread, in order:
+// The worker reports through signals. Frame and Finished are emitted on its
+// thread, Progress on the GUI thread; none is emitted while the worker holds
+// a lock of its own, and with the usual queued connection they arrive in
+// the order they were emitted:
 // - Frame: a copy of the picture. A staged run sends one at every repaint
 //   of the run (after every 100th patch) and one at its end; an exploring
-//   run and a restore only the one at the end. A run stopped by Stop (Esc)
-//   still sends its picture as far as it was painted; a run stopped by a
-//   newer request or by Quit sends nothing more.
-// - Progress: the phase and the patches done, every 100 ms while a request
-//   is busy (from a timer on the GUI thread).
-// - Finished: after every request, with its outcome.
+//   run and a restore only the one at the end; an export none. A run
+//   stopped by Stop (Esc), or started stopped because Stop came while it
+//   waited, still sends its picture as far as it was painted; a run stopped
+//   by a newer request or by Quit sends nothing more.
+// - Progress: the phase and the patches done, every kProgressEveryMs
+//   (progress_note.h) while a request is busy, from a timer on the GUI
+//   thread.
+// - Finished: once for every request that ran, with its outcome, after its
+//   last Frame. Nothing is emitted once Quit has begun, not even for the run
+//   it stopped.
 // The worker never waits for the GUI: a frame is a copy in an image of its
 // own. An image the GUI has shown and let go of may come back through
 // GiveBack, under the worker's lock, to be written again instead of a new
@@ -64,7 +71,7 @@ public:
     };
 
     // The turntable an export writes (see export/turntable.h).
-    struct Turntable {
+    struct TurntableSettings {
         int Width = 500, Height = 500, Frames = 36;
         std::string Path;
     };
@@ -78,11 +85,12 @@ public:
     // from the GUI thread.
     std::uint64_t Start(const PanelTexts& Texts, Mode RunMode);
     std::uint64_t Restore(const TPicture& Picture);
-    // The turntable of Texts, with a noise generator of its own, started as
-    // a fresh process's would be: the session's generator stays where it was.
-    std::uint64_t Export(const PanelTexts& Texts, const Turntable& Spec);
-    // Stops the run in progress, if any: it ends Stopped and shows its
-    // picture as far as it was painted.
+    // The turntable of Texts, on a run context of its own: its noise starts
+    // as a fresh process's would, and the session's stays where it was.
+    std::uint64_t Export(const PanelTexts& Texts, const TurntableSettings& Settings);
+    // Stops the run in progress, or the request waiting to run: it ends
+    // Stopped and shows its picture as far as it was painted. With neither,
+    // nothing: a later request runs as usual.
     void Stop();
     // Stops everything and joins the thread; nothing is emitted afterwards.
     // Later requests are ignored (id 0).
@@ -94,9 +102,11 @@ public:
 
     // A request is waiting or running.
     bool Busy() const;
-    // A copy of the view state; waits for a run in progress to return, so
-    // for tests and for when the worker is idle.
+    // A copy of the view state; waits for a run in progress to return or to
+    // reach a Frame, so for tests and for when the worker is idle.
     TDraw3D ViewState() const;
+    // Where the noise of the worker's runs stands; waits as ViewState does.
+    NoiseGenerator Noise() const;
 
 signals:
     void Frame(quint64 Id, const QImage& Picture);
@@ -109,20 +119,23 @@ private:
         Mode RunMode = Mode::Staged;
         PanelTexts Texts;
         std::optional<TPicture> Picture;  // a restore's
-        Turntable Spec;                   // an export's
+        TurntableSettings Settings;       // an export's
         bool Stopped = false;             // Stop came before it started
     };
 
     std::uint64_t Queue(Request R);
     void Loop();                                  // the worker's thread
     Result Serve(Request& R);                     // the worker's thread, viewMutex_ held
-    void EmitFrame(std::uint64_t Id);             // the worker's thread
+    void EmitFrame(std::uint64_t Id);             // the worker's thread, viewMutex_ held
     void Tick();                                  // GUI thread
 
-    // The view state: the worker's thread holds viewMutex_ while it serves a
-    // request.
+    // The view state and the run context: the worker's thread holds
+    // viewMutex_ (through viewLock_) while it serves a request, and lets go
+    // of it only to emit a Frame.
     mutable std::mutex viewMutex_;
+    std::unique_lock<std::mutex>* viewLock_ = nullptr;
     TDraw3D view_;
+    RunContext context_;
 
     // The queue and the flags, under mutex_; nothing is called while it is
     // held.

@@ -55,11 +55,11 @@ void TRunSession::Restore(const TPicture& Picture, const PanelTexts& Texts, bool
     Ask(worker_.Restore(Picture));
 }
 
-void TRunSession::ExportTurntable(const RenderWorker::Turntable& Spec) {
+void TRunSession::ExportTurntable(const RenderWorker::TurntableSettings& Settings) {
     // Y2 for the turntable's own size, as velmora-render computes it.
     PanelTexts texts = fields_.Texts();
-    texts.EditY2 = ShownY2(texts, Spec.Width, Spec.Height);
-    Ask(worker_.Export(texts, Spec));
+    texts.EditY2 = ShownY2(texts, Settings.Width, Settings.Height);
+    Ask(worker_.Export(texts, Settings));
     exporting_ = true;
 }
 

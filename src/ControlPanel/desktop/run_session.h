@@ -47,7 +47,7 @@ public:
     // Writes a turntable of the panel's texts on the worker, with progress;
     // Esc (Stop) ends it with no file written. Y2 follows the turntable's
     // size, so the file is velmora-render --turntable's for the same scene.
-    void ExportTurntable(const RenderWorker::Turntable& Spec);
+    void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
     // Stops the run in progress (Esc): the picture stays as far as painted.
     void Stop();
     // Stops the run and joins the worker's thread; nothing is shown or

@@ -32,12 +32,13 @@ std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames,
     } catch (const FloatingPointFault& fault) {
         return fault.what();
     }
+    RunContext context;
     TDraw3D view;
     SetCanvasSize(view, Width, Height);
     WebPAnimationWriter animation(Width, Height, kTurntableFrameMs);
     for (int k = 0; k < Frames; ++k) {
         Panel.EditAlfa = TurntableAngleText(alfa + 360.0 * k / Frames);
-        const RunOutcome outcome = RenderingRun(view, Panel, Control);
+        const RunOutcome outcome = RenderingRun(context, view, Panel, Control);
         if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
         if (outcome.status != RunOutcome::Status::Finished)
             return outcome.ErrorText + " (turntable frame " + std::to_string(k + 1) + " of " +

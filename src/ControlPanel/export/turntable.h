@@ -39,8 +39,10 @@ std::string TurntableAngleText(double Angle);
 
 // Renders Frames pictures of Width x Height (Panel's EditY2 as given) and
 // writes them to Path whole or not at all. Frame k has alfa + (360 k) / Frames
-// (k from 0), everything else as given. The noise generator carries on from
-// frame to frame, as it does from one Start to the next. Returns "" on
+// (k from 0), everything else as given. The frames share a run context of
+// the turntable's own: its noise starts as a fresh program's and carries on
+// from frame to frame, as it does from one Start to the next, and the
+// caller's runs are not touched. Returns "" on
 // success; otherwise nothing is written and the result is the error: a
 // turntable over the limit (TurntableLimitError, before anything is drawn),
 // alfa that overflows, the first frame whose run ends in an error (naming the

@@ -9,13 +9,11 @@
 
 namespace velmora {
 
-TPatch PatchStore[kPatchStoreSize];
-
 namespace {
 
 // The partition-exchange sort itself: its order among equal depths is the
 // one the program promises.
-void PartitionExchangeSort(int L, int R) {
+void PartitionExchangeSort(TPatch* Patches, int L, int R) {
     // The partitions are those of the plain recursive form; only the order in
     // which the two disjoint halves are finished differs (the smaller one by
     // recursion, the larger one by the loop), which leaves the same result
@@ -23,21 +21,21 @@ void PartitionExchangeSort(int L, int R) {
     while (L < R) {
         int I = L;
         int J = R;
-        const double X = PatchStore[(L + R) / 2].Depth;
+        const double X = Patches[(L + R) / 2].Depth;
         do {
-            while (PatchStore[I].Depth < X) ++I;
-            while (X < PatchStore[J].Depth) --J;
+            while (Patches[I].Depth < X) ++I;
+            while (X < Patches[J].Depth) --J;
             if (I <= J) {
-                std::swap(PatchStore[I], PatchStore[J]);
+                std::swap(Patches[I], Patches[J]);
                 ++I;
                 --J;
             }
         } while (I <= J);
         if (J - L < R - I) {
-            if (L < J) PartitionExchangeSort(L, J);
+            if (L < J) PartitionExchangeSort(Patches, L, J);
             L = I;
         } else {
-            if (I < R) PartitionExchangeSort(I, R);
+            if (I < R) PartitionExchangeSort(Patches, I, R);
             R = J;
         }
     }
@@ -48,16 +46,6 @@ void PartitionExchangeSort(int L, int R) {
 // comparisons (docs/fast-paths.md, "radix sort"). Below this many patches it
 // is not worth it.
 constexpr int kRadixFrom = 64;
-
-struct DepthKey {
-    std::uint64_t Bits;  // the depth's bits, ordered as the depths are
-    std::int32_t Index;  // where the patch stands, from L
-};
-
-// Work space of the radix sort, as big as the store.
-DepthKey KeysA[kPatchStoreSize];
-DepthKey KeysB[kPatchStoreSize];
-TPatch Sorted[kPatchStoreSize];
 
 // A double's bits as an unsigned number that orders as the doubles do
 // (-0 just before +0, which only the tie test below cares about).
@@ -71,19 +59,20 @@ std::uint64_t OrderedBits(double d) {
 // significant first. Returns false, with the store untouched, when a depth is
 // NaN or two depths are equal: then only the partition-exchange sort can say
 // where each goes.
-bool SortDistinctDepths(int L, int R) {
+bool SortDistinctDepths(PatchStore& Store, int L, int R) {
+    TPatch* const Patches = Store.Patches;
     const int n = R - L + 1;
     constexpr int kPasses = 8;
     std::uint32_t counts[kPasses][256] = {};
     for (int k = 0; k < n; ++k) {
-        const double depth = PatchStore[L + k].Depth;
+        const double depth = Patches[L + k].Depth;
         if (std::isnan(depth)) return false;
         const std::uint64_t bits = OrderedBits(depth);
-        KeysA[k] = {bits, k};
+        Store.KeysA[k] = {bits, k};
         for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(bits >> (8 * pass)) & 0xFF];
     }
-    DepthKey* from = KeysA;
-    DepthKey* to = KeysB;
+    TDepthKey* from = Store.KeysA;
+    TDepthKey* to = Store.KeysB;
     for (int pass = 0; pass < kPasses; ++pass) {
         std::uint32_t(&count)[256] = counts[pass];
         const int shift = 8 * pass;
@@ -99,18 +88,18 @@ bool SortDistinctDepths(int L, int R) {
         std::swap(from, to);
     }
     for (int k = 1; k < n; ++k)
-        if (PatchStore[L + from[k].Index].Depth == PatchStore[L + from[k - 1].Index].Depth)
+        if (Patches[L + from[k].Index].Depth == Patches[L + from[k - 1].Index].Depth)
             return false;
-    for (int k = 0; k < n; ++k) Sorted[k] = PatchStore[L + from[k].Index];
-    std::memcpy(PatchStore + L, Sorted, sizeof(TPatch) * static_cast<std::size_t>(n));
+    for (int k = 0; k < n; ++k) Store.Sorted[k] = Patches[L + from[k].Index];
+    std::memcpy(Patches + L, Store.Sorted, sizeof(TPatch) * static_cast<std::size_t>(n));
     return true;
 }
 
 }  // namespace
 
-void SortPatches(int L, int R) {
-    if (fast::kRadixSort && R - L + 1 >= kRadixFrom && SortDistinctDepths(L, R)) return;
-    PartitionExchangeSort(L, R);
+void SortPatches(PatchStore& Store, int L, int R) {
+    if (fast::kRadixSort && R - L + 1 >= kRadixFrom && SortDistinctDepths(Store, L, R)) return;
+    PartitionExchangeSort(Store.Patches, L, R);
 }
 
 }  // namespace velmora

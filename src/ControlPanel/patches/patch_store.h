@@ -1,6 +1,8 @@
 #pragma once
 // The patches of one run and their ordering by distance from the eye.
 
+#include <cstdint>
+
 #include "Graph3d_2005/view/tvector.h"
 
 namespace velmora {
@@ -18,13 +20,26 @@ struct TPatch {
 
 inline constexpr int kPatchStoreSize = 50001;
 
-// The one store of the program: static, zero-filled, never re-allocated.
-// Each run writes entries 0 .. n - 1 and reads only those.
-extern TPatch PatchStore[kPatchStoreSize];
+// A depth's bits and where its patch stands: the radix sort's keys.
+struct TDepthKey {
+    std::uint64_t Bits;  // the depth's bits, ordered as the depths are
+    std::int32_t Index;  // where the patch stands, from L
+};
 
-// Sorts entries L .. R of PatchStore by ascending Depth with the middle-pivot
-// partition-exchange sort; the order it leaves among equal depths decides
-// which patch is painted last. 0 <= L <= R < kPatchStoreSize.
-void SortPatches(int L, int R);
+// The patches of a run, and the sort's work space beside them. Some 15 MB:
+// a run context allocates one, zero-filled, and every run of that context
+// reuses it. Each run writes entries 0 .. n - 1 of Patches and reads only
+// those; the work space holds nothing from one sort to the next.
+struct PatchStore {
+    TPatch Patches[kPatchStoreSize];
+    TDepthKey KeysA[kPatchStoreSize];
+    TDepthKey KeysB[kPatchStoreSize];
+    TPatch Sorted[kPatchStoreSize];
+};
+
+// Sorts entries L .. R of Store.Patches by ascending Depth with the
+// middle-pivot partition-exchange sort; the order it leaves among equal
+// depths decides which patch is painted last. 0 <= L <= R < kPatchStoreSize.
+void SortPatches(PatchStore& Store, int L, int R);
 
 }  // namespace velmora

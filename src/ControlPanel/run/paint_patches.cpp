@@ -39,13 +39,14 @@ void ShadePatch(TDraw3D& View, const TPatch& P) {
 
 }  // namespace
 
-void PaintPatches(TDraw3D& View, RunLocals& Run) {
+void PaintPatches(TDraw3D& View, RunContext& Context, RunLocals& Run) {
+    const TPatch* const patches = Context.Store().Patches;
     for (int i = Run.PatchCount - 1; i >= 0; --i) {
         CheckStop();
-        const TPatch& P = PatchStore[i];
+        const TPatch& P = patches[i];
         ShadePatch(View, P);
         DrawPatch(View, P.P0, P.P1, P.P2, P.P3, View.ColorR, View.ColorG, View.ColorB, Run.Rough,
-                  Run.Disp);
+                  Run.Disp, Context.Noise);
         ReportDone(Run.Control, Run.PatchCount - i);
         if (i % 100 == 0) {
             ++Run.Repaints;

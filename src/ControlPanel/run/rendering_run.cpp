@@ -1,6 +1,9 @@
 #include "ControlPanel/run/rendering_run.h"
 
-#include "ControlPanel/patches/patch_store.h"
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/platform.h"
@@ -20,7 +23,21 @@ void EnterPhase(RunControl* Control, RunPhase Phase, int Total) {
 
 }  // namespace
 
-RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Control) {
+// calloc: the system hands out zeroed pages that cost nothing until a run
+// writes them, as a static zero-filled array's did, so a run of n patches
+// makes only its n entries resident (some 15 MB otherwise, for every
+// context). The store, an aggregate of arrays of aggregates, begins its
+// life in the zeroed storage, every double 0.
+static_assert(std::is_aggregate_v<PatchStore> && std::is_aggregate_v<TPatch> &&
+              std::is_trivially_destructible_v<PatchStore>);
+RunContext::RunContext() : store_(static_cast<PatchStore*>(std::calloc(1, sizeof(PatchStore)))) {
+    if (store_ == nullptr) throw std::bad_alloc();
+}
+
+void RunContext::Free::operator()(PatchStore* Store) const { std::free(Store); }
+
+RunOutcome RenderingRun(RunContext& Context, TDraw3D& View, const PanelTexts& Panel,
+                        RunControl* Control) {
     ClearUpperVectorState();
     RunLocals Run;
     Run.Control = Control;
@@ -33,11 +50,11 @@ RunOutcome RenderingRun(TDraw3D& View, const PanelTexts& Panel, RunControl* Cont
         // Formula errors end the run before anything is painted.
         if (CompileFormulas(View, Run) &&
             (EnterPhase(Control, RunPhase::Sampling, Control ? CountGridPatches(View) : 0),
-             SampleGrid(View, Run))) {
+             SampleGrid(View, Context.Store(), Run))) {
             EnterPhase(Control, RunPhase::Sorting, Run.PatchCount);
-            SortPatches(0, Run.PatchCount - 1);
+            SortPatches(Context.Store(), 0, Run.PatchCount - 1);
             EnterPhase(Control, RunPhase::Painting, Run.PatchCount);
-            PaintPatches(View, Run);
+            PaintPatches(View, Context, Run);
         } else {
             outcome.status = RunOutcome::Status::FormulaError;
             outcome.ErrorText = Run.ErrorText;

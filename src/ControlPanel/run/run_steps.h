@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_control.h"
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/view/draw3d.h"
@@ -44,13 +46,14 @@ bool CompileFormulas(TDraw3D& View, RunLocals& Run);
 // than the store does. Leaves VarR and VarS as the sampling would.
 int CountGridPatches(TDraw3D& View);
 
-// Samples the grid into PatchStore[0 .. Run.PatchCount - 1]; false with
+// Samples the grid into Store.Patches[0 .. Run.PatchCount - 1]; false with
 // Run.ErrorText set at the first failing evaluation (and Run.ErrorFormula,
 // ErrorR, ErrorS saying where) or when the store is full.
-bool SampleGrid(TDraw3D& View, RunLocals& Run);
+bool SampleGrid(TDraw3D& View, PatchStore& Store, RunLocals& Run);
 
-// Paints the sorted store from the farthest patch to the nearest, asking for
-// a repaint after every patch whose index is a multiple of 100.
-void PaintPatches(TDraw3D& View, RunLocals& Run);
+// Paints Context's sorted store from the farthest patch to the nearest with
+// Context's noise, asking for a repaint after every patch whose index is a
+// multiple of 100.
+void PaintPatches(TDraw3D& View, RunContext& Context, RunLocals& Run);
 
 }  // namespace velmora

@@ -80,7 +80,7 @@ int CountGridPatches(TDraw3D& View) {
     return count;
 }
 
-bool SampleGrid(TDraw3D& View, RunLocals& Run) {
+bool SampleGrid(TDraw3D& View, PatchStore& Store, RunLocals& Run) {
     Run.PatchCount = 0;
     TPatch* entry = nullptr;
     return WalkGrid(
@@ -95,7 +95,7 @@ bool SampleGrid(TDraw3D& View, RunLocals& Run) {
                 return false;
             }
             Run.PatchCount = k;
-            entry = &PatchStore[k];
+            entry = &Store.Patches[k];
             if (!EvaluateCorner(View, Run, entry->P0)) return false;
             entry->Depth = DepthOf(View.Eye, entry->P0);
             return true;
@@ -103,7 +103,7 @@ bool SampleGrid(TDraw3D& View, RunLocals& Run) {
         [&](int Corner) {
             TVector& P = Corner == 1 ? entry->P1 : Corner == 2 ? entry->P2 : entry->P3;
             if (!EvaluateCorner(View, Run, P)) return false;
-            if (Corner == 3) Run.PatchCount = entry - PatchStore + 1;
+            if (Corner == 3) Run.PatchCount = static_cast<int>(entry - Store.Patches) + 1;
             return true;
         });
 }

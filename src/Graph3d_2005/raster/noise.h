@@ -1,7 +1,8 @@
 #pragma once
 // The uniform random generator of the roughness noise. It is never seeded:
-// every program start gives the same sequence, and it carries on from run to
-// run within one program.
+// every new generator gives the same sequence. Its owner (a run context)
+// keeps it from run to run, so the sequence carries on as one program's
+// does.
 
 #include <cstdint>
 
@@ -41,8 +42,5 @@ private:
     static constexpr std::uint64_t kStep = 0x9E3779B97F4A7C15ull;
     std::uint64_t state_ = 0;
 };
-
-// The one generator of the program.
-NoiseGenerator& Noise();
 
 }  // namespace velmora
