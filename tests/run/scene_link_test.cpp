@@ -77,5 +77,18 @@ TEST(SceneLink, BadLinksAreNamedAndChangeNothing) {
     }
 }
 
+// What a page treats as a scene link, and what as an anchor of its own
+// (shown as the defaults, with no message).
+TEST(SceneLink, OnlyFragmentsThatBeginWithTheVersionAreLinks) {
+    struct Row {
+        const char* Fragment;
+        bool Link;
+    } rows[] = {
+        {"", false}, {"#", false}, {"#top", false}, {"top", false}, {"v", false},
+        {"alfa=3&v=1", false}, {"#v=1", true}, {"v=1&alfa=3", true}, {"v=2", true}, {"v=", true},
+    };
+    for (const Row& row : rows) EXPECT_EQ(IsSceneLink(row.Fragment), row.Link) << row.Fragment;
+}
+
 }  // namespace
 }  // namespace velmora

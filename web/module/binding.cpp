@@ -167,10 +167,14 @@ val WriteSceneText(const val& Texts, const std::string& Title, const std::string
 
 std::string LinkOf(const val& Texts) { return SceneLink(TextsOf(Texts)); }
 
+bool IsLink(const std::string& Fragment) { return IsSceneLink(Fragment); }
+
+// {texts} or {error}; a fragment that is no scene link (empty, or another
+// anchor) gives the defaults.
 val ReadLink(const std::string& Fragment) {
     PanelTexts texts;
     val result = val::object();
-    const std::string error = ParseSceneLink(Fragment, texts);
+    const std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts) : std::string();
     if (!error.empty()) {
         result.set("error", error);
         return result;
@@ -286,6 +290,7 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("sceneSizeError", &SceneSizeError);
     emscripten::function("sceneLink", &LinkOf);
     emscripten::function("readLink", &ReadLink);
+    emscripten::function("isSceneLink", &IsLink);
     emscripten::function("rgbaView", &RgbaView);
     emscripten::function("encodePng", &EncodePng);
     emscripten::function("render", &Render);

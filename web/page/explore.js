@@ -29,7 +29,7 @@ export function attachExplorer(page) {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   canvas.addEventListener('pointerdown', (e) => {
     if (e.button !== 0 && e.button !== 2) return;
-    canvas.focus();
+    canvas.focus({ preventScroll: true });  // a touch must not scroll the page
     canvas.setPointerCapture(e.pointerId);
     pointers.set(e.pointerId, toPicture(e));
     if (pointers.size === 2) {

@@ -85,9 +85,19 @@ export function attachFiles(page, assets) {
   } else {
     byId('CopyPicture').hidden = true;
   }
-  const copy = (text) => navigator.clipboard.writeText(text).catch(() => window.prompt('Copy this:', text));
-  byId('CopyLink').addEventListener('click', () => copy(linkUrl(page)));
-  byId('CopyEmbed').addEventListener('click', () => copy(
+  // The button says "Copied" for a moment once the clipboard has the text;
+  // where the browser refuses, the text is offered to copy by hand.
+  const copied = (button) => {
+    const caption = button.dataset.caption || button.textContent;
+    button.dataset.caption = caption;
+    button.textContent = 'Copied';
+    clearTimeout(button.copiedTimer);
+    button.copiedTimer = setTimeout(() => { button.textContent = caption; }, 1500);
+  };
+  const copyFrom = (button, text) => navigator.clipboard.writeText(text)
+    .then(() => copied(button), () => window.prompt('Copy this:', text));
+  byId('CopyLink').addEventListener('click', () => copyFrom(byId('CopyLink'), linkUrl(page)));
+  byId('CopyEmbed').addEventListener('click', () => copyFrom(byId('CopyEmbed'),
     `<iframe src="${linkUrl(page).replace(/&/g, '&amp;').replace(/"/g, '&quot;')}" width="540" height="900" ` +
     'title="Velmora: a parametric surface" style="border:0"></iframe>'));
 
@@ -102,6 +112,8 @@ export function attachFiles(page, assets) {
     if (scene) openText(scene.text, scene.file);
   });
 
+  // A fragment that is no scene link (none, or an anchor of another page)
+  // reads as the defaults, with no message.
   const openLink = () => {
     const link = core.readLink(location.hash);
     if (link.error !== undefined) {
@@ -115,10 +127,16 @@ export function attachFiles(page, assets) {
   window.addEventListener('hashchange', () => {
     if (location.hash !== `#${core.sceneLink(page.texts())}`) openLink();
   });
-  // A link first, else the preloaded scene, else the panel's defaults.
+  // The first picture is drawn at once: from a link, else from the
+  // preloaded scene, else from the panel's defaults (also behind the error
+  // box of a link that cannot be read).
   page.openInitial = (preload) => {
-    if (location.hash.length > 1 && openLink()) return;
-    // As on the desktop, the picture stays white until the first Start.
-    if (preload) openText(preload.scene, preload.name);
+    if (core.isSceneLink(location.hash)) {
+      if (openLink()) return;
+    } else if (preload) {
+      openText(preload.scene, preload.name);
+      return;
+    }
+    page.start();
   };
 }

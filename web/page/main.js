@@ -43,7 +43,9 @@ export class Page {
     if (!box.open) box.showModal();
   }
 
-  setNote(text) { this.note.textContent = text; }
+  // Only a change is written: the line is a live region, and the same text
+  // written again would be read out again.
+  setNote(text) { if (this.note.textContent !== text) this.note.textContent = text; }
 
   // The picture, 1:1 into the canvas, once per animation frame at most.
   show(rgba) {

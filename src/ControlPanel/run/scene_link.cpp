@@ -112,6 +112,11 @@ std::string SceneLink(const PanelTexts& Texts) {
     return link;
 }
 
+bool IsSceneLink(std::string_view Fragment) {
+    if (Fragment.starts_with('#')) Fragment.remove_prefix(1);
+    return Fragment.starts_with("v=");
+}
+
 std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
     if (Fragment.starts_with('#')) Fragment.remove_prefix(1);
     // Split at "&"; an empty part (a trailing "&") counts for nothing.

@@ -30,6 +30,12 @@ std::string SceneLink(const PanelTexts& Texts);
 // "disp" other than 0 or 1), and Out is left as it was.
 std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out);
 
+// Whether a fragment (with or without its leading "#") is meant as a scene
+// link: it begins with the version key, "v=". Any other fragment, empty or
+// an anchor such as "top", is not one, and a page shows its defaults for it
+// without a message.
+bool IsSceneLink(std::string_view Fragment);
+
 // Bytes as encodeURIComponent writes them, and back; false when Text holds
 // a "%" without two hexadecimal digits or decodes to bytes that are not UTF-8.
 std::string PercentEncode(std::string_view Bytes);
