@@ -1,6 +1,7 @@
 #include "ControlPanel/export/turntable.h"
 
 #include "ControlPanel/export/webp_writer.h"
+#include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -26,6 +27,7 @@ std::string TurntableLimitError(int Width, int Height, int Frames) {
 std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
                             RunControl* Control) {
     if (std::string error = TurntableLimitError(Width, Height, Frames); !error.empty()) return error;
+    if (std::string error = CheckWriteTarget(Path); !error.empty()) return error;
     double alfa = 0.0;
     try {
         alfa = TextToNumber(Panel.EditAlfa);
