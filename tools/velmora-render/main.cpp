@@ -15,6 +15,7 @@
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -60,7 +61,7 @@ int Evaluate(const EvalOptions& options) {
         TPostfixProgram program;
         std::string error;
         CompileFormula(view, options.Formula, error, program);
-        if (!error.empty()) return Fail(error);
+        if (!error.empty()) return Fail(error + " (" + FormulaFault(options.Formula) + ")");
         const double value = EvaluateProgram(view, program, error);
         if (!error.empty()) return Fail(error);
         char text[32];
@@ -106,8 +107,11 @@ int Render(const RenderOptions& options) {
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(view, panel);
-    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2) + '\n') : 0;
-    if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
+    // The language's text as it is, and beside it which formula and where.
+    const std::string detail = RunErrorDetail(panel, outcome);
+    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2, detail) + '\n') : 0;
+    if (outcome.status != RunOutcome::Status::Finished)
+        status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
     if (!options.OutputPath.empty()) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
         if (!error.empty()) status = Fail(error);
