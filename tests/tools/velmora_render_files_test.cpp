@@ -114,14 +114,15 @@ TEST(VelmoraRenderFiles, TurntablesWithinTheLimitAndLargePicturesAreAccepted) {
     // A formula error ends each run at its first frame: past the checks of
     // the command line, without the work.
     const std::string broken = "--z '2*sin(s' ";
+    const std::string error = "Chybny vyraz (formula z, the brackets do not pair up: 1 \"(\" and 0 \")\"";
     struct Case {
         std::string args, out;
     } cases[] = {
-        {"--turntable 36 -o t.webp", "Chybny vyraz (turntable frame 1 of 36, alfa 25)\n"},
-        {"--turntable 720 -o t.webp", "Chybny vyraz (turntable frame 1 of 720, alfa 25)\n"},
-        {"--size 1920x1080 --turntable 142 -o t.webp", "Chybny vyraz (turntable frame 1 of 142, alfa 25)\n"},
-        {"--size 4096x4096 --turntable 13 -o t.webp", "Chybny vyraz (turntable frame 1 of 13, alfa 25)\n"},
-        {"--size 8192x8192", "Chybny vyraz\n"},
+        {"--turntable 36 -o t.webp", error + "; turntable frame 1 of 36, alfa 25)\n"},
+        {"--turntable 720 -o t.webp", error + "; turntable frame 1 of 720, alfa 25)\n"},
+        {"--size 1920x1080 --turntable 142 -o t.webp", error + "; turntable frame 1 of 142, alfa 25)\n"},
+        {"--size 4096x4096 --turntable 13 -o t.webp", error + "; turntable frame 1 of 13, alfa 25)\n"},
+        {"--size 8192x8192", error + ")\n"},
     };
     for (const Case& c : cases) {
         const Result r = Render(broken + "--alfa 25 " + c.args);
