@@ -95,7 +95,15 @@ struct CaughtBox {
     QString Text;
     QMessageBox::Icon Icon;
     QMessageBox::StandardButtons Buttons;
+    QString Detail;  // the informative text below Text
+    bool Plain;      // every label of the box shows plain text
 };
+
+bool AllPlain(const QMessageBox* Box) {
+    for (const QLabel* label : Box->findChildren<QLabel*>())
+        if (label->textFormat() != Qt::PlainText) return false;
+    return true;
+}
 
 // Answers the message boxes a handler opens: while the box's own event loop
 // runs, a timer finds it as the active modal widget, records it, runs
@@ -112,7 +120,8 @@ private:
     void Answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
-        Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText(),
+                          AllPlain(box)});
         if (WhileShown_) WhileShown_();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
@@ -410,10 +419,40 @@ private slots:
         QCOMPARE(box.Title, QString("Velmora"));
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // Below the language's text: which formula and where.
+        QCOMPARE(box.Detail, QString("formula z, the brackets do not pair up: 1 \"(\" and 0 \")\""));
+        QVERIFY(box.Plain);
         // The box stands over the cleared picture, already shown.
         QVERIFY(!paintedWhileBoxShown.empty());
         QCOMPARE(paintedWhileBoxShown.back(), 0);
         QCOMPARE(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()), 0);
+    }
+
+    // The box names the formula and the place; markup in a formula is shown
+    // as the characters typed.
+    void formulaBoxNamesTheFormulaInPlainText() {
+        const struct {
+            const char* Field;
+            const char* Text;
+            const char* Detail;
+        } rows[] = {
+            {"EditRovX", "2 * r", "formula x, character 2 \" \": formulas are written without spaces"},
+            {"EditRovY", "<b>bold</b>", "formula y, character 1 \"<\": not a character of formulas (digits, names, "
+                                        "+ - * / ^, brackets and the point)"},
+            {"EditRovZ", "sinus(s)", "formula z, character 1 \"sinus\": unknown name (the names are r, s, pi and the "
+                                     "functions abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa)"},
+        };
+        for (const auto& row : rows) {
+            Edit(row.Field)->setText(row.Text);
+            ModalBoxCatcher catcher;
+            QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+            WaitForRun();
+            QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
+            QCOMPARE(catcher.Boxes()[0].Text, QString("Chybny vyraz"));
+            QCOMPARE(catcher.Boxes()[0].Detail, QString::fromUtf8(row.Detail));
+            QVERIFY(catcher.Boxes()[0].Plain);
+            Edit(row.Field)->setText(QString::fromUtf8(FieldOfControl(row.Field)->Default));
+        }
     }
 
     void faultShowsErrorAndProgramGoesOn() {

@@ -244,6 +244,31 @@ TEST(SceneFile, TextsThatAreNotUtf8AreRefusedNamingTheirKey) {
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"s.json"});
 }
 
+TEST(SceneFile, ASuggestedNameIsOnePlainFileName) {
+    const struct Case {
+        std::string stem, name;
+    } cases[] = {
+        {"torus", "torus.velmora.json"},
+        {"klein-bottle", "klein-bottle.velmora.json"},
+        {"\u010dty\u0159l\u00edstek", "\u010dty\u0159l\u00edstek.velmora.json"},
+        {"", "scene.velmora.json"},
+        // No title can name another folder, a hidden file or an option.
+        {"../../../../etc/cron.d/evil", "etc-cron.d-evil.velmora.json"},
+        {"/etc/passwd", "etc-passwd.velmora.json"},
+        {"..\\..\\win.ini", "win.ini.velmora.json"},
+        {".bashrc", "bashrc.velmora.json"},
+        {"--help", "help.velmora.json"},
+        {"..", "scene.velmora.json"},
+        {"/", "scene.velmora.json"},
+        // Nothing that cannot be shown or turns the name around.
+        {"a\nb\x1b[31m", "ab[31m.velmora.json"},
+        {"evil\u202Egnp.exe", "evilgnp.exe.velmora.json"},
+        {"caf\xe9", "caf.velmora.json"},
+        {std::string(300, 'a'), std::string(100, 'a') + ".velmora.json"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneFileName(c.stem), c.name) << c.stem;
+}
+
 TEST(SceneFile, ThePreloadedSceneCannotChangeThePage) {
     struct Case {
         std::string title, name;

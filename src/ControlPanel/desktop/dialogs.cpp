@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 
 namespace velmora {
@@ -39,6 +41,15 @@ private:
 }  // namespace
 
 void CentreWhenShown(QWidget& Dialog, QWidget& Parent) { Dialog.installEventFilter(new Centring(Dialog, Parent)); }
+
+void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, const QString& Detail) {
+    QMessageBox box(QMessageBox::Critical, Title, Text, QMessageBox::Ok, &Parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!Detail.isEmpty()) box.setInformativeText(Detail);
+    // The informative text has a label of its own, which guesses its format.
+    for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    box.exec();
+}
 
 bool AskTurntable(QWidget& Parent, RenderWorker::Turntable& Spec) {
     QDialog dialog(&Parent);

@@ -114,6 +114,11 @@ bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data,
     return true;
 }
 
+std::string SceneFileName(std::string_view Stem) {
+    const std::string name = PlainFileName(Stem, 100);
+    return (name.empty() ? std::string("scene") : name) + ".velmora.json";
+}
+
 std::string WriteScene(const std::string& Path, const Scene& In) {
     std::string text;
     std::string badKey;

@@ -94,6 +94,15 @@ bool SceneText(const Scene& In, std::string& Text, std::string& BadKey);
 // becomes U+FFFD. False, with BadKey, when SceneText refuses the scene.
 bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data, std::string& BadKey);
 
+// The file name a scene is offered under: Stem (a title made lower-case,
+// words joined by "-", as the gallery's files are named) as one plain name
+// and ".velmora.json". Never a path: "/" and "\" become "-", control
+// characters, bidi marks and bytes that are not UTF-8 are left out, and
+// leading dots and dashes are dropped, so that no title can name another
+// folder or a hidden file. At most 100 characters of Stem are kept; "scene"
+// when nothing is left.
+std::string SceneFileName(std::string_view Stem);
+
 // Writes the scene to Path whole or not at all (WriteFileWhole, file_writer.h).
 // Returns "" on success, else the error naming Path and the reason: a text
 // that is not valid UTF-8 (naming its key; nothing is written), or the

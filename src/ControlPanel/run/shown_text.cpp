@@ -117,4 +117,23 @@ std::string ShownPath(std::string_view Bytes) {
     return out;
 }
 
+std::string PlainFileName(std::string_view Text, std::size_t MaxChars) {
+    std::string out;
+    std::size_t kept = 0;
+    while (!Text.empty() && kept < MaxChars) {
+        const auto [point, length] = Decode(Text);
+        const std::string_view bytes = Text.substr(0, length);
+        Text.remove_prefix(length);
+        if (point == kInvalid || IsControl(point) || IsLayoutControl(point)) continue;
+        if (out.empty() && (point == '.' || point == '-' || point == '/' || point == '\\')) continue;
+        if (point == '/' || point == '\\') {
+            out += '-';
+        } else {
+            out.append(bytes);
+        }
+        ++kept;
+    }
+    return out;
+}
+
 }  // namespace velmora

@@ -43,4 +43,11 @@ std::string QuotedText(std::string_view Bytes);
 // kShownPathChars characters.
 std::string ShownPath(std::string_view Bytes);
 
+// Text as one plain file name, for names a program suggests: "/" and "\"
+// become "-"; control characters, the characters that reorder or break a
+// line (as ShownText escapes them) and bytes that are not UTF-8 are left
+// out; leading dots and dashes are dropped (no "..", no hidden file, no
+// name read as an option); at most MaxChars characters are kept. May be "".
+std::string PlainFileName(std::string_view Text, std::size_t MaxChars);
+
 }  // namespace velmora
