@@ -480,7 +480,8 @@ private slots:
             Panel_->Files().OpenSceneFile(Folder_->path().toStdString() + "/\xfe.velmora.json");
             QTRY_VERIFY(!Panel_->Files().Opening());
         });
-        QCOMPARE(missing, QStringList{"cannot read " + Folder_->path() + "/\\xfe.velmora.json: No such file or directory"});
+        QCOMPARE(missing,
+                 QStringList{"cannot read " + Folder_->path() + "/\\xfe.velmora.json: No such file or directory"});
     }
 
     void commandLine() {

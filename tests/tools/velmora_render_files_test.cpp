@@ -194,8 +194,10 @@ TEST(VelmoraRenderFiles, FileNamesInMessagesAreEscapedAndOnOneLine) {
          "cannot write " + dir + "/no/\\u001b[31mred.png: No such file or directory\n"},
         {"--save-scene " + Word(dir + "/no/gnp.\u202Eevil.json"),
          "cannot write " + dir + "/no/gnp.\\u202eevil.json: No such file or directory\n"},
-        {"-o " + Word(dir + "/no/<i>it</i>.png"), "cannot write " + dir + "/no/<i>it</i>.png: No such file or directory\n"},
-        {"-o " + longName, "cannot write \u2026" + longName.substr(longName.size() - 240) + ": No such file or directory\n"},
+        {"-o " + Word(dir + "/no/<i>it</i>.png"),
+         "cannot write " + dir + "/no/<i>it</i>.png: No such file or directory\n"},
+        {"-o " + longName,
+         "cannot write \u2026" + longName.substr(longName.size() - 240) + ": No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const Result r = Render(c.args);

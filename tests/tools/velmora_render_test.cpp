@@ -142,7 +142,8 @@ TEST(VelmoraRenderRun, TheReportNamesTheFailingFormulaAndItsPoint) {
     const auto compiled = nlohmann::json::parse(r.out.substr(from, to - from + 1));
     EXPECT_EQ(compiled["error"], "Chybny vyraz");
     EXPECT_EQ(compiled["error_detail"],
-              "formula x, character 6 \",\": a comma is the decimal point here, as in 1,5; each function takes one value");
+              "formula x, character 6 \",\": a comma is the decimal point here, as in 1,5; each function takes one "
+              "value");
     EXPECT_TRUE(r.out.ends_with("}\nChybny vyraz (formula x, character 6 \",\": a comma is the decimal point here, as "
                                 "in 1,5; each function takes one value)\n"))
         << r.out;
@@ -386,7 +387,8 @@ TEST(VelmoraRenderTurntable, AFrameThatFailsStopsTheTurnAndWritesNothing) {
     // A formula that does not compile fails the first frame, saying where.
     EXPECT_EQ(Render("--x 'sinus(r)' --turntable 4 -o " + webp.string()).out,
               "Chybny vyraz (formula x, character 1 \"sinus\": unknown name (the names are r, s, pi and the functions "
-              "abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa); turntable frame 1 of 4, alfa 30)\n");
+              "abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa); turntable frame 1 of 4, "
+              "alfa 30)\n");
     EXPECT_EQ(ReadBytes(webp), "before");
 }
 

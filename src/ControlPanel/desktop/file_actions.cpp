@@ -118,7 +118,8 @@ bool TFileActions::SavePicture(const QString& Path) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&buffer, "PNG")) {
-        Fail(QString::fromStdString("cannot write " + ShownPath(Local(Path)) + ": the picture cannot be encoded as PNG"));
+        Fail(QString::fromStdString("cannot write " + ShownPath(Local(Path)) +
+                                    ": the picture cannot be encoded as PNG"));
         return false;
     }
     const std::string error = WriteFileWhole(Local(Path), std::string_view(png.constData(), png.size()));

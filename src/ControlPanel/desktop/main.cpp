@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") return PrintAndEnd(kUsage);
         if (arg == "--version")
-            return PrintAndEnd("velmora " + std::string(velmora::kVersion) + "\n" + std::string(velmora::kLicenceNotice));
+            return PrintAndEnd("velmora " + std::string(velmora::kVersion) + "\n" +
+                               std::string(velmora::kLicenceNotice));
         if ((arg.starts_with("-") && arg != "-") || !scene.empty()) {
             std::fprintf(stderr, "velmora: %s: %s\n\n%s",
                          scene.empty() ? "unknown option" : "only one scene file can be opened",

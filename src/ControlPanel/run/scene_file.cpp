@@ -50,7 +50,8 @@ std::string OpenScene(const std::string& Path, SceneSource Source, int& Descript
     if (Descriptor < 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
     if (::fstat(Descriptor, &info) != 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
     if (S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) > kSceneSizeLimit) return FillMessage(msg::kSceneTooLarge, {ShownPath(Path)});
+        if (static_cast<std::uint64_t>(info.st_size) > kSceneSizeLimit)
+            return FillMessage(msg::kSceneTooLarge, {ShownPath(Path)});
         return "";
     }
     if (regularOnly) return FillMessage(msg::kNotRegularFile, {ShownPath(Path)});
