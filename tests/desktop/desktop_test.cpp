@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "support/desktop.h"
@@ -97,6 +98,7 @@ struct CaughtBox {
     QMessageBox::StandardButtons Buttons;
     QString Detail;  // the informative text below Text
     bool Plain;      // every label of the box shows plain text
+    int Width;
 };
 
 bool AllPlain(const QMessageBox* Box) {
@@ -121,7 +123,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
         Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText(),
-                          AllPlain(box)});
+                          AllPlain(box), box->width()});
         if (WhileShown_) WhileShown_();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
@@ -422,6 +424,7 @@ private slots:
         // Below the language's text: which formula and where.
         QCOMPARE(box.Detail, QString("formula z, the brackets do not pair up: 1 \"(\" and 0 \")\""));
         QVERIFY(box.Plain);
+        QVERIFY2(box.Width >= kErrorBoxMinWidth, qPrintable(QString::number(box.Width)));
         // The box stands over the cleared picture, already shown.
         QVERIFY(!paintedWhileBoxShown.empty());
         QCOMPARE(paintedWhileBoxShown.back(), 0);
@@ -464,6 +467,9 @@ private slots:
             QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
             QCOMPARE(catcher.Boxes()[0].Text, QString("Floating point division by zero"));
             QCOMPARE(catcher.Boxes()[0].Icon, QMessageBox::Critical);
+            // A short text with no detail still leaves room for the title.
+            QVERIFY(catcher.Boxes()[0].Width >= kErrorBoxMinWidth);
+            QVERIFY(catcher.Boxes()[0].Plain);
         }
         QVERIFY(Panel_->isVisible());
         QVERIFY(View()->isVisible());

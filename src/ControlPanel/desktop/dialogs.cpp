@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -48,6 +49,11 @@ void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, co
     if (!Detail.isEmpty()) box.setInformativeText(Detail);
     // The informative text has a label of its own, which guesses its format.
     for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The box sizes itself from its layout; a row of the full width holds it
+    // open.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kErrorBoxMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     box.exec();
 }
 

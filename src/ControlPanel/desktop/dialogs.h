@@ -20,7 +20,10 @@ void CentreWhenShown(QWidget& Dialog, QWidget& Parent);
 
 // The modal error box (error icon, one OK button) with Text and, below it
 // when not empty, Detail. Both show as plain text, whatever they hold: a file
-// name or a value with "<b>" in it reads as written, never as markup.
+// name or a value with "<b>" in it reads as written, never as markup. The
+// box is at least kErrorBoxMinWidth wide, so that a short text ("Chybny
+// vyraz") does not leave a box too narrow for its own title.
+inline constexpr int kErrorBoxMinWidth = 320;
 void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, const QString& Detail = {});
 
 // A dialog centred on Parent with the frame count and the size of Spec;
