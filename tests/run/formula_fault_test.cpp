@@ -82,6 +82,35 @@ TEST(FormulaFault, NamesTheFirstCharacterRefusedAndWhy) {
     }
 }
 
+// Every short text over the characters that matter: a fault is named
+// exactly when the language refuses the text, found where the checker or
+// the compiler stops (never the fallback), and inside the text.
+TEST(FormulaFault, EveryRefusedTextHasAPlaceAndNoAcceptedOneHas) {
+    const std::string alphabet = "rs1.,+-*^()sinSPI x\xff";
+    std::string text;
+    int refused = 0;
+    const auto check = [&] {
+        const std::string fault = FormulaFault(text);
+        ASSERT_EQ(fault.empty(), CompileError(text).empty()) << '"' << text << "\": " << fault;
+        if (fault.starts_with("character ")) {
+            const int character = std::stoi(fault.substr(10));
+            EXPECT_GE(character, 1) << text;
+            EXPECT_LE(static_cast<std::size_t>(character), text.size()) << text;
+        }
+        // A short text is never too long: the fault was found, not guessed.
+        EXPECT_FALSE(fault.starts_with("longer than")) << text;
+        refused += !fault.empty();
+    };
+    for (const char a : alphabet)
+        for (const char b : alphabet)
+            for (const char c : alphabet)
+                for (const char d : alphabet) {
+                    text = {a, b, c, d};
+                    check();
+                }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(FormulaFault, ARunsDetailNamesTheFormula) {
     PanelTexts texts;
     texts.EditRovY = "cos(r) *2";
