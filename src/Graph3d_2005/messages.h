@@ -67,12 +67,14 @@ inline constexpr std::string_view kSceneNotBoolean = "%1: \"%2\" must be true or
 // %2: the key whose text cannot be stored.
 inline constexpr std::string_view kSceneNotUtf8 = "cannot write %1: the text of \"%2\" is not valid UTF-8";
 
-// A scene as a link (the web page's address). %2: the key or the text.
+// A scene as a link (the web page's address). %2: the key or the text,
+// quoted (QuotedText).
 inline constexpr std::string_view kLinkNoVersion = "link: \"v=1\" must come first (this page reads version 1)";
-inline constexpr std::string_view kLinkWrongVersion = "link: version \"%2\"; this page reads version 1";
-inline constexpr std::string_view kLinkUnknownKey = "link: unknown key \"%2\"";
-inline constexpr std::string_view kLinkRepeatedKey = "link: the key \"%2\" appears more than once";
-inline constexpr std::string_view kLinkBadEncoding = "link: the value of \"%2\" is not percent-encoded UTF-8";
-inline constexpr std::string_view kLinkBadDispersion = "link: \"disp\" must be 0 or 1, not \"%2\"";
+inline constexpr std::string_view kLinkWrongVersion = "link: version %2; this page reads version 1";
+inline constexpr std::string_view kLinkUnknownKey = "link: unknown key %2";
+inline constexpr std::string_view kLinkRepeatedKey = "link: the key %2 appears more than once";
+inline constexpr std::string_view kLinkNoValue = "link: the key %2 has no \"=\" and value";
+inline constexpr std::string_view kLinkBadEncoding = "link: the value of %2 is not percent-encoded UTF-8";
+inline constexpr std::string_view kLinkBadDispersion = "link: \"disp\" must be 0 or 1, not %2";
 
 }  // namespace velmora::msg

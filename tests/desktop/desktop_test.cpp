@@ -22,6 +22,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "support/desktop.h"
@@ -96,7 +97,16 @@ struct CaughtBox {
     QString Text;
     QMessageBox::Icon Icon;
     QMessageBox::StandardButtons Buttons;
+    QString Detail;  // the informative text below Text
+    bool Plain;      // every label of the box shows plain text
+    int Width;
 };
+
+bool AllPlain(const QMessageBox* Box) {
+    for (const QLabel* label : Box->findChildren<QLabel*>())
+        if (label->textFormat() != Qt::PlainText) return false;
+    return true;
+}
 
 // Answers the message boxes a handler opens: while the box's own event loop
 // runs, a timer finds it as the active modal widget, records it, runs
@@ -113,7 +123,8 @@ private:
     void Answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
-        Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+        Boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->informativeText(),
+                          AllPlain(box), box->width()});
         if (WhileShown_) WhileShown_();
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();
@@ -411,10 +422,41 @@ private slots:
         QCOMPARE(box.Title, QString("Velmora"));
         QCOMPARE(box.Icon, QMessageBox::Critical);
         QCOMPARE(box.Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        // Below the language's text: which formula and where.
+        QCOMPARE(box.Detail, QString("formula z, the brackets do not pair up: 1 \"(\" and 0 \")\""));
+        QVERIFY(box.Plain);
+        QVERIFY2(box.Width >= kErrorBoxMinWidth, qPrintable(QString::number(box.Width)));
         // The box stands over the cleared picture, already shown.
         QVERIFY(!paintedWhileBoxShown.empty());
         QCOMPARE(paintedWhileBoxShown.back(), 0);
         QCOMPARE(CountPixelsOtherThan(ViewState(*Panel_).Picture, Background()), 0);
+    }
+
+    // The box names the formula and the place; markup in a formula is shown
+    // as the characters typed.
+    void formulaBoxNamesTheFormulaInPlainText() {
+        const struct {
+            const char* Field;
+            const char* Text;
+            const char* Detail;
+        } rows[] = {
+            {"EditRovX", "2 * r", "formula x, character 2 \" \": formulas are written without spaces"},
+            {"EditRovY", "<b>bold</b>", "formula y, character 1 \"<\": not a character of formulas (digits, names, "
+                                        "+ - * / ^, brackets and the point)"},
+            {"EditRovZ", "sinus(s)", "formula z, character 1 \"sinus\": unknown name (the names are r, s, pi and the "
+                                     "functions abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa)"},
+        };
+        for (const auto& row : rows) {
+            Edit(row.Field)->setText(row.Text);
+            ModalBoxCatcher catcher;
+            QTest::mouseClick(Find(Panel_.get(), "Start_Button"), Qt::LeftButton);
+            WaitForRun();
+            QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
+            QCOMPARE(catcher.Boxes()[0].Text, QString("Chybny vyraz"));
+            QCOMPARE(catcher.Boxes()[0].Detail, QString::fromUtf8(row.Detail));
+            QVERIFY(catcher.Boxes()[0].Plain);
+            Edit(row.Field)->setText(QString::fromUtf8(FieldOfControl(row.Field)->Default));
+        }
     }
 
     void faultShowsErrorAndProgramGoesOn() {
@@ -426,6 +468,9 @@ private slots:
             QTRY_COMPARE(catcher.Boxes().size(), std::size_t(1));
             QCOMPARE(catcher.Boxes()[0].Text, QString("Floating point division by zero"));
             QCOMPARE(catcher.Boxes()[0].Icon, QMessageBox::Critical);
+            // A short text with no detail still leaves room for the title.
+            QVERIFY(catcher.Boxes()[0].Width >= kErrorBoxMinWidth);
+            QVERIFY(catcher.Boxes()[0].Plain);
         }
         QVERIFY(Panel_->isVisible());
         QVERIFY(View()->isVisible());

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSpinBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,13 +46,17 @@ using velmora::test::Find;
 
 namespace {
 
-// Answers the boxes an action opens and keeps their texts.
-QStringList BoxesDuring(const std::function<void()>& Action) {
+// Answers the boxes an action opens and keeps their texts; Plain, when
+// given, says whether every label of every box showed plain text.
+QStringList BoxesDuring(const std::function<void()>& Action, bool* Plain = nullptr) {
     QStringList texts;
     QTimer timer;
+    if (Plain != nullptr) *Plain = true;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             texts << box->text();
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                if (Plain != nullptr && label->textFormat() != Qt::PlainText) *Plain = false;
             box->button(QMessageBox::Ok)->click();
         }
     });
@@ -423,6 +428,62 @@ private slots:
         QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Save Scene suggests a plain file name from the title, in the folder
+    // last used, whatever the title holds.
+    void aSuggestedSceneNameIsAPlainNameInTheFolderLastUsed() {
+        Scene scene;
+        scene.Title = "../../../../etc/cron.d/evil";
+        const QString path = Folder_->filePath("evil.velmora.json");
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        QString suggested;
+        AnswerFileDialog(path, &suggested);
+        Panel_->Files().OpenAction()->trigger();
+        QTRY_VERIFY(!Panel_->Files().Opening());
+        WaitForRun();
+        QCOMPARE(Panel_->Files().SceneFolder(), Folder_->path());
+
+        const QString saved = Folder_->filePath("saved.velmora.json");
+        suggested.clear();
+        AnswerFileDialog(saved, &suggested);
+        Panel_->Files().SaveSceneAction()->trigger();
+        QTRY_VERIFY(QFile::exists(saved));
+        QCOMPARE(suggested, Folder_->filePath("etc-cron.d-evil.velmora.json"));
+    }
+
+    // A file name is whatever bytes the system allows: one that is not
+    // UTF-8 opens; one with markup shows as written, in a plain-text box.
+    void anyFileNameOpensAndShowsAsWritten() {
+        Scene scene;
+        scene.Texts.EditAlfa = "12";
+        const std::string odd = Folder_->path().toStdString() + "/\xff.velmora.json";
+        QCOMPARE(WriteScene(odd, scene), std::string());
+        QCOMPARE(BoxesDuring([&] {
+                     Panel_->Files().OpenSceneFile(odd);
+                     QTRY_VERIFY(!Panel_->Files().Opening());
+                     WaitForRun();
+                 }),
+                 QStringList());
+        QCOMPARE(Panel_->Texts().EditAlfa, std::string("12"));
+
+        const QString marked = Folder_->filePath("<i>it</i>.velmora.json");
+        bool plain = false;
+        const QStringList boxes = BoxesDuring(
+            [&] {
+                Panel_->Files().OpenScene(marked);
+                QTRY_VERIFY(!Panel_->Files().Opening());
+            },
+            &plain);
+        QCOMPARE(boxes, QStringList{"cannot read " + marked + ": No such file or directory"});
+        QVERIFY(plain);
+        // A name that is not UTF-8, in a message: escaped, not replaced.
+        const QStringList missing = BoxesDuring([&] {
+            Panel_->Files().OpenSceneFile(Folder_->path().toStdString() + "/\xfe.velmora.json");
+            QTRY_VERIFY(!Panel_->Files().Opening());
+        });
+        QCOMPARE(missing,
+                 QStringList{"cannot read " + Folder_->path() + "/\\xfe.velmora.json: No such file or directory"});
+    }
+
     void commandLine() {
         QProcess velmora;
         velmora.start(VELMORA, {"--version"});
@@ -431,6 +492,16 @@ private slots:
         const QByteArray version = velmora.readAllStandardOutput();
         QVERIFY(version.startsWith("velmora "));
         QVERIFY(version.contains("\nLicence: MIT "));
+        // Help and version to a full device: an error, not a silent success.
+        for (const char* option : {"--help", "--version"}) {
+            velmora.setStandardOutputFile("/dev/full");
+            velmora.start(VELMORA, {option});
+            QVERIFY(velmora.waitForFinished());
+            QCOMPARE(velmora.exitCode(), 1);
+            QCOMPARE(velmora.readAllStandardError(),
+                     QByteArray("velmora: cannot write standard output: No space left on device\n"));
+        }
+        velmora.setStandardOutputFile(QString());
         velmora.start(VELMORA, {"--no-such-option"});
         QVERIFY(velmora.waitForFinished());
         QCOMPARE(velmora.exitCode(), 2);

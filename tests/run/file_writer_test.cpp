@@ -223,7 +223,10 @@ TEST(FileWriter, ANewFilesModeFollowsTheUmask) {
 }
 
 TEST(FileWriter, ASignalRemovesTheTemporaryAndEndsTheProgramAsUsual) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // Every signal that ends a program by default and may be caught; SIGXFSZ
+    // here is sent by another process, not by a file-size limit.
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ, SIGPIPE,
+                             SIGVTALRM, SIGPROF}) {
         SCOPED_TRACE(strsignal(signal));
         const test::TempFolder temp{"velmora-writer"};
         const fs::path path = temp.path / "s.json";
@@ -251,6 +254,50 @@ TEST(FileWriter, ASignalRemovesTheTemporaryAndEndsTheProgramAsUsual) {
         EXPECT_EQ(Listing(temp.path), std::vector<std::string>{"s.json"});
         EXPECT_EQ(test::ReadBytes(path), "old");
     }
+}
+
+TEST(FileWriter, AFileSizeLimitIsAnErrorThatLeavesNoTemporary) {
+    // SIGXFSZ as a program that never heard of it leaves it (its default
+    // action, or the writer's handler once an earlier write installed it):
+    // the limit still gives the writer's error, not the end.
+    const test::TempFolder temp{"velmora-writer"};
+    const fs::path path = temp.path / "big.png";
+    Make(path, "old", 0644);
+    ChildProcess child([&](int) {
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return WriteFileWhole(path.string(), std::string(200'000, 'n'));
+    });
+    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    EXPECT_EQ(child.output, "cannot write " + path.string() + ": File too large");
+    EXPECT_EQ(Listing(temp.path), std::vector<std::string>{"big.png"});
+    EXPECT_EQ(test::ReadBytes(path), "old");
+}
+
+TEST(FileWriter, ATargetIsCheckedWithoutWritingAnything) {
+    const test::TempFolder temp{"velmora-writer"};
+    const fs::path& d = temp.path;
+    fs::create_directory(d / "folder");
+    Make(d / "file", "old", 0644);
+    Link(d / "missing" / "x.png", d / "dangling");
+    const struct Case {
+        std::string path;
+        std::string error;  // after "cannot write PATH"
+    } cases[] = {
+        {(d / "new.png").string(), ""},
+        {(d / "file").string(), ""},
+        {(d / "no-such-folder" / "x.webp").string(), ": No such file or directory"},
+        {(d / "file" / "x.webp").string(), ": Not a directory"},
+        {(d / "folder").string(), ": Is a directory"},
+        {(d / "dangling").string(), ": No such file or directory"},  // its target's folder is missing
+        {"/dev/null", ": not a regular file"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckWriteTarget(c.path), c.error.empty() ? "" : "cannot write " + c.path + c.error) << c.path;
+    }
+    EXPECT_EQ(Listing(d), (std::vector<std::string>{"dangling", "file", "folder"}));
+    EXPECT_EQ(test::ReadBytes(d / "file"), "old");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -209,6 +208,11 @@ TEST(SceneFile, FilesThatCannotBeReadOrAreTooLargeAreRefused) {
         {"/dev/zero", "/dev/zero" + tooLarge},  // no size to look at first: the read stops at the limit
         {(dir / "missing.json").string(), "cannot read " + (dir / "missing.json").string() + ": No such file or directory"},
         {dir.string(), "cannot read " + dir.string() + ": Is a directory"},
+        // Names from outside are shown escaped, on one line, as valid UTF-8.
+        {(dir / "\xff.velmora.json").string(),
+         "cannot read " + dir.string() + "/\\xff.velmora.json: No such file or directory"},
+        {(dir / "a\n\x1b[31mb\u202Ec.json").string(),
+         "cannot read " + dir.string() + "/a\\n\\u001b[31mb\\u202ec.json: No such file or directory"},
     };
     for (const Case& c : cases) {
         read = Sentinel();
@@ -240,6 +244,63 @@ TEST(SceneFile, TextsThatAreNotUtf8AreRefusedNamingTheirKey) {
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"s.json"});
 }
 
+TEST(SceneFile, ASuggestedNameIsOnePlainFileName) {
+    const struct Case {
+        std::string stem, name;
+    } cases[] = {
+        {"torus", "torus.velmora.json"},
+        {"klein-bottle", "klein-bottle.velmora.json"},
+        {"\u010dty\u0159l\u00edstek", "\u010dty\u0159l\u00edstek.velmora.json"},
+        {"", "scene.velmora.json"},
+        // No title can name another folder, a hidden file or an option.
+        {"../../../../etc/cron.d/evil", "etc-cron.d-evil.velmora.json"},
+        {"/etc/passwd", "etc-passwd.velmora.json"},
+        {"..\\..\\win.ini", "win.ini.velmora.json"},
+        {".bashrc", "bashrc.velmora.json"},
+        {"--help", "help.velmora.json"},
+        {"..", "scene.velmora.json"},
+        {"/", "scene.velmora.json"},
+        // Nothing that cannot be shown or turns the name around.
+        {"a\nb\x1b[31m", "ab[31m.velmora.json"},
+        {"evil\u202Egnp.exe", "evilgnp.exe.velmora.json"},
+        {"caf\xe9", "caf.velmora.json"},
+        {std::string(300, 'a'), std::string(100, 'a') + ".velmora.json"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SceneFileName(c.stem), c.name) << c.stem;
+}
+
+TEST(SceneFile, ThePreloadedSceneCannotChangeThePage) {
+    struct Case {
+        std::string title, name;
+    } cases[] = {
+        {"Torus <!--<script>", "torus.velmora.json"},
+        {"</script><script>alert(1)</script>", "x.velmora.json"},
+        {"plain", "<b>.velmora.json"},
+        // A file's name may be any bytes; the page only offers it for saving.
+        {"plain", "\xff.velmora.json"},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.Title = c.title;
+        std::string data, badKey;
+        ASSERT_TRUE(ScenePreloadData(scene, c.name, data, badKey)) << c.title;
+        EXPECT_EQ(data.find('<'), std::string::npos) << data;
+        // The page reads back exactly the scene and the name.
+        const nlohmann::json read = nlohmann::json::parse(data);
+        Scene back;
+        ASSERT_EQ(ParseScene(read.at("scene").get<std::string>(), "page", back), "");
+        EXPECT_EQ(back.Title, c.title);
+        const std::string name = read.at("name").get<std::string>();
+        EXPECT_EQ(name, c.name == "\xff.velmora.json" ? "\uFFFD.velmora.json" : c.name);
+    }
+    Scene bad;
+    bad.Notes = "\xff";
+    std::string data = "kept", badKey;
+    EXPECT_FALSE(ScenePreloadData(bad, "n", data, badKey));
+    EXPECT_EQ(badKey, "notes");
+    EXPECT_EQ(data, "kept");
+}
+
 TEST(SceneFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     const TempFolder temp{"velmora-scene"};
     const fs::path& dir = temp.path;
@@ -248,16 +309,15 @@ TEST(SceneFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     Scene large;
     large.Notes = std::string(200'000, 'n');
 
-    // A file size limit makes the write itself fail half way, even for root.
+    // A file size limit makes the write itself fail half way, even for root;
+    // the writer's own handling of SIGXFSZ turns it into the error EFBIG.
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
     small.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string error = WriteScene(path.string(), large);
     setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
 
     EXPECT_EQ(error, "cannot write " + path.string() + ": File too large");
     EXPECT_EQ(ReadAll(path), "before");

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace velmora {
 namespace {
 
@@ -67,7 +70,34 @@ TEST(SceneLink, BadLinksAreNamedAndChangeNothing) {
         {"v=1&x=%C3", "link: the value of \"x\" is not percent-encoded UTF-8"},
         {"v=1&x=%ED%A0%80", "link: the value of \"x\" is not percent-encoded UTF-8"},  // a surrogate
         {"v=1&disp=yes", "link: \"disp\" must be 0 or 1, not \"yes\""},
+        // A key without "=" is not an empty field.
+        {"v=1&alfa", "link: the key \"alfa\" has no \"=\" and value"},
+        {"v=1&x=r&alfa&beta=3", "link: the key \"alfa\" has no \"=\" and value"},
+        {"v=1&gamma", "link: the key \"gamma\" has no \"=\" and value"},
+        // What the link holds is quoted short, on one line, as plain
+        // characters: a terminal escape, a newline, bytes that are not
+        // UTF-8, a right-to-left override, markup.
+        {"v=1&\x1b[31m=1", "link: unknown key \"\\u001b[31m\""},
+        {"v=1&a\nb=1", "link: unknown key \"a\\nb\""},
+        {"v=1&\xff\xfe=1", "link: unknown key \"\\xff\\xfe\""},
+        {"v=1&\u202Eyek=1", "link: unknown key \"\\u202eyek\""},
+        {"v=1&<b>bold</b>=1", "link: unknown key \"<b>bold</b>\""},
+        {"v=1&say\"hi\"=1", "link: unknown key \"say\\\"hi\\\"\""},
+        {"v=1&disp=%0A", "link: \"disp\" must be 0 or 1, not \"\\n\""},
+        {"v=\x1b]0;title\x07", "link: version \"\\u001b]0;title\\u0007\"; this page reads version 1"},
     };
+    // 10 MB of a value: the message stays short.
+    const std::string huge(10'000'000, '7');
+    const std::string cut = std::string(60, '7') + "\u2026";
+    const std::pair<std::string, std::string> large[] = {
+        {"v=" + huge, "link: version \"" + cut + "\"; this page reads version 1"},
+        {"v=1&" + huge + "=1", "link: unknown key \"" + cut + "\""},
+        {"v=1&disp=" + huge, "link: \"disp\" must be 0 or 1, not \"" + cut + "\""},
+    };
+    for (const auto& [fragment, error] : large) {
+        PanelTexts texts;
+        EXPECT_EQ(ParseSceneLink(fragment, texts), error);
+    }
     for (const Row& row : rows) {
         PanelTexts texts;
         texts.EditAlfa = "77";

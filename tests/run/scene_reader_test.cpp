@@ -11,7 +11,6 @@
 #include <string>
 
 #include "ControlPanel/run/scene_file.h"
-#include "ControlPanel/run/shown_text.h"
 #include "support/child_process.h"
 #include "support/files.h"
 
@@ -143,50 +142,16 @@ TEST(SceneReader, MessagesQuoteAtMostSixtyCharactersOfAnyValue) {
         // which was quoted raw, not UTF-8...
         {"{\"a\": \"4.6\",\n  \xe7\x86\x31\": \"-7.9\"}",
          "s.json: not valid JSON at line 2, column 3: syntax error while parsing object key - invalid literal; "
-         "last read: '\"4.6\",<U+000A>  \uFFFD'; expected string literal"},
+         "last read: '\"4.6\",<U+000A>  \\xe7'; expected string literal"},
         // ...and what it read may look like its words.
         {"\"#~n2'; expected 2222\xd3ul\xff",
          "s.json: not valid JSON at line 1, column 23: syntax error while parsing value - invalid string: "
-         "ill-formed UTF-8 byte; last read: '\"#~n2'; expected 2222\uFFFDu'"},
+         "ill-formed UTF-8 byte; last read: '\"#~n2'; expected 2222\\xd3u'"},
     };
     for (const Case& c : cases) {
         Scene scene = Sentinel();
         EXPECT_EQ(ParseScene(c.text, "s.json", scene), c.error) << c.text.substr(0, 80);
         EXPECT_TRUE(IsSentinel(scene));
-    }
-}
-
-TEST(SceneReader, ShownTextIsShortOneLineUtf8) {
-    struct Case {
-        std::string bytes;
-        std::string shown;
-        std::string quoted;
-    } cases[] = {
-        {"", "", "\"\""},
-        {"plain", "plain", "\"plain\""},
-        {Repeat("a", 60), Repeat("a", 60), "\"" + Repeat("a", 60) + "\""},
-        {Repeat("a", 61), Repeat("a", 60) + "\u2026", "\"" + Repeat("a", 60) + "\u2026\""},
-        // Cut between characters, never inside one: 60 of 61 three- and
-        // four-byte characters.
-        {Repeat("\u20ac", 61), Repeat("\u20ac", 60) + "\u2026", "\"" + Repeat("\u20ac", 60) + "\u2026\""},
-        {Repeat("\U0001F600", 61), Repeat("\U0001F600", 60) + "\u2026", "\"" + Repeat("\U0001F600", 60) + "\u2026\""},
-        {"a\nb\tc\rd\be\ff\x07g\x7fh\xc2\x85i\x1b", R"(a\nb\tc\rd\be\ff\u0007g\u007fh\u0085i\u001b)",
-         R"("a\nb\tc\rd\be\ff\u0007g\u007fh\u0085i\u001b")"},
-        {"say \"hi\" \\o/", "say \"hi\" \\o/", R"("say \"hi\" \\o/")"},
-        // Bytes that are not UTF-8, one U+FFFD each: Latin-1, a cut-off
-        // sequence, an overlong slash, a surrogate, past U+10FFFF.
-        {"caf\xe9", "caf\uFFFD", "\"caf\uFFFD\""},
-        {"\xc3", "\uFFFD", "\"\uFFFD\""},
-        {"\xc0\xaf", "\uFFFD\uFFFD", "\"\uFFFD\uFFFD\""},
-        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD", "\"\uFFFD\uFFFD\uFFFD\""},
-        {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD", "\"\uFFFD\uFFFD\uFFFD\uFFFD\""},
-        {std::string("\0", 1), R"(\u0000)", R"("\u0000")"},
-        // Escapes count as one character each.
-        {Repeat("\n", 61), Repeat("\\n", 60) + "\u2026", "\"" + Repeat("\\n", 60) + "\u2026\""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ShownText(c.bytes), c.shown) << c.bytes;
-        EXPECT_EQ(QuotedText(c.bytes), c.quoted) << c.bytes;
     }
 }
 

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "render_cli.h"
 #include "support/child_process.h"
@@ -112,14 +114,15 @@ TEST(VelmoraRenderFiles, TurntablesWithinTheLimitAndLargePicturesAreAccepted) {
     // A formula error ends each run at its first frame: past the checks of
     // the command line, without the work.
     const std::string broken = "--z '2*sin(s' ";
+    const std::string error = "Chybny vyraz (formula z, the brackets do not pair up: 1 \"(\" and 0 \")\"";
     struct Case {
         std::string args, out;
     } cases[] = {
-        {"--turntable 36 -o t.webp", "Chybny vyraz (turntable frame 1 of 36, alfa 25)\n"},
-        {"--turntable 720 -o t.webp", "Chybny vyraz (turntable frame 1 of 720, alfa 25)\n"},
-        {"--size 1920x1080 --turntable 142 -o t.webp", "Chybny vyraz (turntable frame 1 of 142, alfa 25)\n"},
-        {"--size 4096x4096 --turntable 13 -o t.webp", "Chybny vyraz (turntable frame 1 of 13, alfa 25)\n"},
-        {"--size 8192x8192", "Chybny vyraz\n"},
+        {"--turntable 36 -o t.webp", error + "; turntable frame 1 of 36, alfa 25)\n"},
+        {"--turntable 720 -o t.webp", error + "; turntable frame 1 of 720, alfa 25)\n"},
+        {"--size 1920x1080 --turntable 142 -o t.webp", error + "; turntable frame 1 of 142, alfa 25)\n"},
+        {"--size 4096x4096 --turntable 13 -o t.webp", error + "; turntable frame 1 of 13, alfa 25)\n"},
+        {"--size 8192x8192", error + ")\n"},
     };
     for (const Case& c : cases) {
         const Result r = Render(broken + "--alfa 25 " + c.args);
@@ -170,6 +173,118 @@ TEST(VelmoraRenderFiles, MessagesQuoteAtMostSixtyCharactersOfAValue) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), c.first);
     }
+}
+
+// A shell word holding Bytes as they are (no "'" among them).
+std::string Word(const std::string& Bytes) { return "'" + Bytes + "'"; }
+
+TEST(VelmoraRenderFiles, FileNamesInMessagesAreEscapedAndOnOneLine) {
+    const TempFolder temp{"velmora-render"};
+    const std::string dir = temp.path.string();
+    const std::string longName = Repeat("d/", 1500) + "x.png";  // 3 KB, in no folder that exists
+    struct Case {
+        std::string args, out;
+    } cases[] = {
+        // The file's name went into the JSON library unchecked and ended
+        // the program.
+        {"--scene " + Word(dir + "/\xff.velmora.json"),
+         "cannot read " + dir + "/\\xff.velmora.json: No such file or directory\n"},
+        {"-o " + Word(dir + "/no/a\nb.png"), "cannot write " + dir + "/no/a\\nb.png: No such file or directory\n"},
+        {"-o " + Word(dir + "/no/\x1b[31mred.png"),
+         "cannot write " + dir + "/no/\\u001b[31mred.png: No such file or directory\n"},
+        {"--save-scene " + Word(dir + "/no/gnp.\u202Eevil.json"),
+         "cannot write " + dir + "/no/gnp.\\u202eevil.json: No such file or directory\n"},
+        {"-o " + Word(dir + "/no/<i>it</i>.png"),
+         "cannot write " + dir + "/no/<i>it</i>.png: No such file or directory\n"},
+        {"-o " + longName,
+         "cannot write \u2026" + longName.substr(longName.size() - 240) + ": No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 1) << c.args.substr(0, 80);
+        EXPECT_EQ(r.out, c.out);
+    }
+    // A scene whose name is not UTF-8 is read, and saved to such a name.
+    const std::string odd = dir + "/\xff.velmora.json";
+    WriteBytes(odd, R"({"format": "velmora-scene", "version": 1, "alfa": "12"})");
+    ASSERT_EQ(Render("--scene " + Word(odd) + " --save-scene " + Word(odd + ".copy")).status, 0);
+    EXPECT_NE(ReadBytes(odd + ".copy").find("\"alfa\": \"12\""), std::string::npos);
+}
+
+TEST(VelmoraRenderFiles, EmptyAndRepeatedFileOptionsAreUsageErrors) {
+    const TempFolder temp{"velmora-render"};
+    const std::string a = (temp.path / "a.png").string(), b = (temp.path / "b.png").string();
+    const std::string sa = (temp.path / "a.json").string(), sb = (temp.path / "b.json").string();
+    struct Case {
+        std::string args, error;
+    } cases[] = {
+        {"-o ''", "-o takes a file name, not \"\""},
+        {"--save-scene ''", "--save-scene takes a file name, not \"\""},
+        {"--scene ''", "--scene takes a file name, not \"\""},
+        {"--web-page ''", "--web-page takes a file name, not \"\""},
+        {"--turntable 3 -o ''", "-o takes a file name, not \"\""},
+        {"-o " + a + " -o " + b, "-o given twice (" + a + " and " + b + ")"},
+        {"--save-scene " + sa + " --alfa 3 --save-scene " + sb, "--save-scene given twice (" + sa + " and " + sb + ")"},
+        {"--scene " + sa + " --scene " + sb, "--scene given twice (" + sa + " and " + sb + ")"},
+        {"-o " + a + " -o " + a, "-o given twice (" + a + " and " + a + ")"},
+        {"-o " + a + " -o " + Word("\x1b[2J"), "-o given twice (" + a + " and \\u001b[2J)"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), "velmora-render: " + c.error + "\n") << c.args;
+    }
+    EXPECT_TRUE(fs::is_empty(temp.path));
+}
+
+TEST(VelmoraRenderFiles, ATargetThatCannotBeWrittenIsRefusedBeforeTheRun) {
+    // The run's error would come first if the run were made: a formula
+    // error in every frame, so only the target's is said.
+    const TempFolder temp{"velmora-render"};
+    const std::string missing = (temp.path / "missing").string();
+    struct Case {
+        std::string args, out;
+    } cases[] = {
+        {"--x 'r+' --json -o " + missing + "/x.png", "cannot write " + missing + "/x.png: No such file or directory\n"},
+        {"--x 'r+' --turntable 3 -o " + missing + "/x.webp",
+         "cannot write " + missing + "/x.webp: No such file or directory\n"},
+        {"--x 'r+' -o " + temp.path.string(), "cannot write " + temp.path.string() + ": Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+TEST(VelmoraRenderFiles, AFileSizeLimitIsAnErrorWithAMessage) {
+    // SIGXFSZ left as the shell gives it (its default action): the limit
+    // ended the program without a word and left its temporary.
+    const TempFolder temp{"velmora-render"};
+    const fs::path png = temp.path / "keep.png", webp = temp.path / "keep.webp", json = temp.path / "out.json";
+    WriteBytes(png, "before");
+    WriteBytes(webp, "before");
+    const std::string program = VELMORA_RENDER;
+    struct Case {
+        std::string command, out;
+    } cases[] = {
+        {"ulimit -f 64; " + program + " -o " + png.string(), "cannot write " + png.string() + ": File too large\n"},
+        {"ulimit -f 64; " + program + " --turntable 3 -o " + webp.string(),
+         "cannot write " + webp.string() + ": File too large\n"},
+        {"(ulimit -f 0; exec " + program + " --json > " + json.string() + ")",
+         "cannot write standard output: File too large\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Shell(c.command);
+        EXPECT_EQ(r.status, 1) << c.command;
+        EXPECT_TRUE(r.out.ends_with(c.out)) << r.out;
+    }
+    EXPECT_EQ(ReadBytes(png), "before");
+    EXPECT_EQ(ReadBytes(webp), "before");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(temp.path)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"keep.png", "keep.webp", "out.json"}));
 }
 
 }  // namespace

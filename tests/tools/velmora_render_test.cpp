@@ -36,7 +36,10 @@ TEST(VelmoraRenderEval, PrintsTheValueOrTheError) {
     } cases[] = {
         {"--eval 'sin(r)*(4+2*cos(s))' --r 1 --s 2", 0, "2.6655329624835566\n"},
         {"--eval 'ln(r)'", 1, "Nepřípustný argument logaritmu\n"},
-        {"--eval '2*sin(s' ", 1, "Chybny vyraz\n"},
+        // The language's text as it is, and beside it where and why.
+        {"--eval '2*sin(s' ", 1, "Chybny vyraz (the brackets do not pair up: 1 \"(\" and 0 \")\")\n"},
+        {"--eval '2 * r'", 1, "Chybny vyraz (character 2 \" \": formulas are written without spaces)\n"},
+        {"--eval '1.2.3'", 1, "Chybne cislo (character 1 \"1.2.3\": not one number (a second point, or too large))\n"},
         {"--eval 'exp(1000)'", 1, "Floating point overflow\n"},
         {"--eval 'r' --r 1e400", 1, "Floating point overflow\n"},
         {"--eval 'r+s' --r 12a --s ' -1.5x'", 0, "10.5\n"},
@@ -102,7 +105,7 @@ TEST(VelmoraRenderRun, ErrorsExitWith1AndStillWriteThePicture) {
     const std::string png = TempPath("error.png");
     Result r = Render("--z '2*sin(s' -o " + png);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "Chybny vyraz\n");
+    EXPECT_EQ(r.out, "Chybny vyraz (formula z, the brackets do not pair up: 1 \"(\" and 0 \")\")\n");
     const Image image = ReadPng(png);
     ASSERT_EQ(image.width, 500);
     EXPECT_EQ(image.rgb[3 * 250 * 500 + 3 * 250 + 2], 230);  // cleared, unpainted
@@ -115,7 +118,7 @@ TEST(VelmoraRenderRun, ErrorsExitWith1AndStillWriteThePicture) {
 }
 
 // A formula that fails to evaluate: the report says which one and where,
-// stderr keeps its one line.
+// stderr keeps its one line, the language's text first.
 TEST(VelmoraRenderRun, TheReportNamesTheFailingFormulaAndItsPoint) {
     Result r = Render("--y 'ln(r)' --json");
     EXPECT_EQ(r.status, 1);
@@ -127,11 +130,26 @@ TEST(VelmoraRenderRun, TheReportNamesTheFailingFormulaAndItsPoint) {
     EXPECT_EQ(json["error_r"], 0.0);
     EXPECT_NEAR(json["error_s"].get<double>(), 3.14, 1e-9);
 
+    EXPECT_EQ(json["error_detail"], "formula y at r = 0, s = 3.139999999999418");
+
     r = Render("--y 'ln(r)'");
-    EXPECT_EQ(r.out, "Nepřípustný argument logaritmu\n");
-    // A formula that does not compile has no point to name.
-    r = Render("--z '2*sin(s' --json");
+    EXPECT_EQ(r.out, "Nepřípustný argument logaritmu (formula y at r = 0, s = 3.139999999999418)\n");
+    // A formula that does not compile has no point to name, but a place.
+    r = Render("--x 'sin(r,s)' --z '2*sin(s' --json");
     EXPECT_EQ(r.out.find("error_formula"), std::string::npos) << r.out;
+    const std::size_t from = r.out.find('{'), to = r.out.rfind('}');
+    ASSERT_NE(from, std::string::npos) << r.out;
+    const auto compiled = nlohmann::json::parse(r.out.substr(from, to - from + 1));
+    EXPECT_EQ(compiled["error"], "Chybny vyraz");
+    EXPECT_EQ(compiled["error_detail"],
+              "formula x, character 6 \",\": a comma is the decimal point here, as in 1,5; each function takes one "
+              "value");
+    EXPECT_TRUE(r.out.ends_with("}\nChybny vyraz (formula x, character 6 \",\": a comma is the decimal point here, as "
+                                "in 1,5; each function takes one value)\n"))
+        << r.out;
+    // A fault or a finished run has nothing beside it.
+    EXPECT_EQ(Render("--alfa 0 --json").out.find("error_detail"), std::string::npos);
+    EXPECT_EQ(Render("--json").out.find("error_detail"), std::string::npos);
 }
 
 TEST(VelmoraRenderRun, Y2FollowsTheWindowUnlessGiven) {
@@ -366,6 +384,12 @@ TEST(VelmoraRenderTurntable, AFrameThatFailsStopsTheTurnAndWritesNothing) {
     EXPECT_EQ(r.out, "Floating point division by zero (turntable frame 2 of 4, alfa 0)\n");
     EXPECT_EQ(ReadBytes(webp), "before");
     EXPECT_EQ(Listing(dir), std::vector<std::string>{"turn.webp"});
+    // A formula that does not compile fails the first frame, saying where.
+    EXPECT_EQ(Render("--x 'sinus(r)' --turntable 4 -o " + webp.string()).out,
+              "Chybny vyraz (formula x, character 1 \"sinus\": unknown name (the names are r, s, pi and the functions "
+              "abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa); turntable frame 1 of 4, "
+              "alfa 30)\n");
+    EXPECT_EQ(ReadBytes(webp), "before");
 }
 
 TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "render_cli.h"
@@ -36,6 +37,38 @@ TEST(VelmoraRenderWebPage, WritesThePageOrSaysItCannot) {
     EXPECT_NE(html.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
     EXPECT_EQ(html.find("<!--VELMORA-"), std::string::npos);
     std::filesystem::remove(page);
+}
+
+// No scene's title or file name can change the page or end the program:
+// the preloaded JSON holds no "<" at all, and a name that is not UTF-8 is
+// offered with U+FFFD in place of its bad bytes.
+TEST(VelmoraRenderWebPage, NoTitleOrFileNameChangesThePage) {
+    if (!VELMORA_WEB_BUILT) GTEST_SKIP() << "built without the web page";
+    const velmora::test::TempFolder temp{"velmora-web-page"};
+    const struct {
+        std::string title, file, name;
+    } cases[] = {
+        {"Torus <!--<script>", "torus.velmora.json", "torus.velmora.json"},
+        {"</script><script>alert(1)</script>", "t.velmora.json", "t.velmora.json"},
+        {"plain", "\xff.velmora.json", "\uFFFD.velmora.json"},
+    };
+    for (const auto& c : cases) {
+        const std::string scene = (temp.path / c.file).string();
+        std::ofstream(scene, std::ios::binary)
+            << "{\"format\": \"velmora-scene\", \"version\": 1, \"title\": \"" + c.title + "\"}";
+        const std::string page = (temp.path / "page.html").string();
+        const Result r = Render("--scene '" + scene + "' --web-page " + page);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string html = velmora::test::ReadBytes(page);
+        const std::string open = "<script type=\"application/json\" id=\"velmora-preload\">";
+        const std::size_t from = html.find(open);
+        ASSERT_NE(from, std::string::npos);
+        const std::size_t to = html.find("</script>", from);
+        ASSERT_NE(to, std::string::npos);
+        const std::string preload = html.substr(from + open.size(), to - from - open.size());
+        EXPECT_EQ(preload.find('<'), std::string::npos) << preload;
+        EXPECT_TRUE(preload.starts_with("{\"name\":\"" + c.name + "\"")) << preload;
+    }
 }
 
 TEST(VelmoraRenderWebPage, GoesWithNeitherSizeNorTurntable) {

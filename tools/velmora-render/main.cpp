@@ -14,10 +14,13 @@
 
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/unfinished_files.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -58,7 +61,7 @@ int Evaluate(const EvalOptions& options) {
         TPostfixProgram program;
         std::string error;
         CompileFormula(view, options.Formula, error, program);
-        if (!error.empty()) return Fail(error);
+        if (!error.empty()) return Fail(error + " (" + FormulaFault(options.Formula) + ")");
         const double value = EvaluateProgram(view, program, error);
         if (!error.empty()) return Fail(error);
         char text[32];
@@ -84,6 +87,12 @@ int Render(const RenderOptions& options) {
         if (!error.empty()) return Fail(error);
     }
     if (!options.Draws()) return 0;
+    // A target that cannot be written is refused before the run, not after
+    // it (a turntable's, by RenderTurntable, before its first frame).
+    for (const std::string* target : {&options.OutputPath, &options.WebPagePath}) {
+        if (target->empty() || (target == &options.OutputPath && options.Frames > 0)) continue;
+        if (const std::string error = CheckWriteTarget(*target); !error.empty()) return Fail(error);
+    }
 
     PanelTexts panel = scene.Texts;
     // Without --y2, what the panel shows once the focus has left the window
@@ -99,8 +108,11 @@ int Render(const RenderOptions& options) {
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(context, view, panel);
-    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2) + '\n') : 0;
-    if (outcome.status != RunOutcome::Status::Finished) status = Fail(outcome.ErrorText);
+    // The language's text as it is, and beside it which formula and where.
+    const std::string detail = RunErrorDetail(panel, outcome);
+    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2, detail) + '\n') : 0;
+    if (outcome.status != RunOutcome::Status::Finished)
+        status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
     if (!options.OutputPath.empty()) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
         if (!error.empty()) status = Fail(error);
@@ -128,6 +140,10 @@ int main(int argc, char** argv) {
     }
     if (const std::string_view warning = CheckX87Precision(); !warning.empty())
         std::fprintf(stderr, "velmora-render: warning: %.*s\n", static_cast<int>(warning.size()), warning.data());
+    // Before anything is written, standard output included: a signal while
+    // a file is written removes its temporary, and a file-size limit is an
+    // error with a message rather than the end of the program.
+    RemoveUnfinishedOnSignals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto commandLine = ParseCommandLine(args, error);

@@ -118,6 +118,17 @@ ValueOption ValueOptionOf(std::string_view name) {
     return ValueOption::None;
 }
 
+// Where a file option's name is kept; nullptr for the other options.
+std::string* PathOf(RenderOptions& o, ValueOption option) {
+    switch (option) {
+        case ValueOption::Output: return &o.OutputPath;
+        case ValueOption::Scene: return &o.ScenePath;
+        case ValueOption::SaveScene: return &o.SaveScenePath;
+        case ValueOption::WebPage: return &o.WebPagePath;
+        default: return nullptr;
+    }
+}
+
 const PanelField* FieldOfName(std::string_view name) {
     return name.starts_with("--") ? FieldOfOption(name.substr(2)) : nullptr;
 }
@@ -170,6 +181,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
         const std::string& value = args[++i];
+        // A file option names one file: an empty name would write nothing,
+        // and a second would drop the first without a word.
+        if (std::string* path = PathOf(render, option); path != nullptr) {
+            if (value.empty()) {
+                error = name + " takes a file name, not \"\"";
+                return std::nullopt;
+            }
+            if (!path->empty()) {
+                error = name + " given twice (" + ShownPath(*path) + " and " + ShownPath(value) + ")";
+                return std::nullopt;
+            }
+        }
         if (evalField != nullptr) {
             *evalField = value;
         } else if (field != nullptr) {

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
 #include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/message_text.h"
+#include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/messages.h"
 
 namespace velmora {
 
@@ -94,23 +97,21 @@ std::string WriteWebPage(const std::string& Path, const Scene& Preload, const st
     std::ifstream in(templatePath, std::ios::binary);
     std::stringstream page;
     page << in.rdbuf();
-    if (!in || page.str().empty()) return "cannot read " + templatePath.string() + ": " + std::strerror(errno);
+    if (!in || page.str().empty())
+        return FillMessage(msg::kCannotRead, {ShownPath(templatePath.string()), std::strerror(errno)});
     std::string html = page.str();
 
-    std::string sceneText, badKey;
-    if (!SceneText(Preload, sceneText, badKey))
-        return "cannot write " + Path + ": the text of \"" + badKey + "\" is not valid UTF-8";
-    // JSON inside a script element: "</" must not end it.
-    std::string preload = nlohmann::json{{"name", SceneName}, {"scene", sceneText}}.dump();
-    for (std::size_t at = 0; (at = preload.find("</", at)) != std::string::npos; at += 3) preload.replace(at, 2, "<\\/");
+    std::string preload, badKey;
+    if (!ScenePreloadData(Preload, SceneName, preload, badKey))
+        return FillMessage(msg::kSceneNotUtf8, {ShownPath(Path), badKey});
     const std::vector<unsigned char> png = PngBytes(Picture);
-    if (png.empty()) return "cannot write " + Path + ": the picture could not be encoded";
+    if (png.empty()) return "cannot write " + ShownPath(Path) + ": the picture could not be encoded";
     if (!ReplaceOnce(html, kPreloadMarker,
                      "<script type=\"application/json\" id=\"velmora-preload\">" + preload + "</script>") ||
         !ReplaceOnce(html, kPreviewMarker,
                      "<img id=\"preview\" width=\"500\" height=\"500\" alt=\"The surface of this page, as drawn\" "
                      "src=\"data:image/png;base64," + Base64(png) + "\">"))
-        return templatePath.string() + ": not a page template (its markers are missing)";
+        return ShownPath(templatePath.string()) + ": not a page template (its markers are missing)";
     return WriteFileWhole(Path, std::string_view(html));
 }
 

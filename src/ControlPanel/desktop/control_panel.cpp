@@ -12,10 +12,10 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/desktop/readable_text.h"
@@ -277,7 +277,7 @@ void TControl_Panel::EndProgram() {
 }
 
 void TControl_Panel::ShowError(const char* Utf8Text) {
-    QMessageBox::critical(this, ErrorBoxTitle, QString::fromUtf8(Utf8Text));
+    ShowErrorBox(*this, ErrorBoxTitle, QString::fromUtf8(Utf8Text));
 }
 
 }  // namespace velmora

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QSpinBox>
 
 namespace velmora {
@@ -39,6 +42,20 @@ private:
 }  // namespace
 
 void CentreWhenShown(QWidget& Dialog, QWidget& Parent) { Dialog.installEventFilter(new Centring(Dialog, Parent)); }
+
+void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, const QString& Detail) {
+    QMessageBox box(QMessageBox::Critical, Title, Text, QMessageBox::Ok, &Parent);
+    box.setTextFormat(Qt::PlainText);
+    if (!Detail.isEmpty()) box.setInformativeText(Detail);
+    // The informative text has a label of its own, which guesses its format.
+    for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+    // The box sizes itself from its layout; a row of the full width holds it
+    // open.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(kErrorBoxMinWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    box.exec();
+}
 
 bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings) {
     QDialog dialog(&Parent);

@@ -1,6 +1,8 @@
 #pragma once
-// The program's own dialogs: centred on their window, and the question
-// Export Turntable… asks (how many frames, and how large).
+// The program's own dialogs: centred on their window, the error box, and
+// the question Export Turntable… asks (how many frames, and how large).
+
+#include <QString>
 
 #include "ControlPanel/desktop/render_worker.h"
 
@@ -15,6 +17,14 @@ inline constexpr int kDialogMinSide = 16, kDialogMaxSide = 8192;
 // Moves Dialog to stand centred on Parent each time it is shown, once it has
 // its size.
 void CentreWhenShown(QWidget& Dialog, QWidget& Parent);
+
+// The modal error box (error icon, one OK button) with Text and, below it
+// when not empty, Detail. Both show as plain text, whatever they hold: a file
+// name or a value with "<b>" in it reads as written, never as markup. The
+// box is at least kErrorBoxMinWidth wide, so that a short text ("Chybny
+// vyraz") does not leave a box too narrow for its own title.
+inline constexpr int kErrorBoxMinWidth = 320;
+void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, const QString& Detail = {});
 
 // A dialog centred on Parent with the frame count and the size of Settings;
 // true with Settings changed when the user accepted it.

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QMessageBox>
 
 #include "ControlPanel/desktop/panel_fields.h"
 #include "ControlPanel/desktop/run_session.h"
@@ -21,6 +20,7 @@
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/shown_text.h"
 
 namespace velmora {
 
@@ -102,7 +102,7 @@ QAction* TFileActions::Add(QWidget& Window, const QString& Text, const QKeySeque
     return action;
 }
 
-void TFileActions::Fail(const QString& Text) { QMessageBox::critical(&view_, "Velmora", Text); }
+void TFileActions::Fail(const QString& Text) { ShowErrorBox(view_, "Velmora", Text); }
 
 void TFileActions::AskSavePicture() {
     const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Picture",
@@ -118,7 +118,8 @@ bool TFileActions::SavePicture(const QString& Path) {
     QByteArray png;
     QBuffer buffer(&png);
     if (!buffer.open(QIODevice::WriteOnly) || !view_.Image()->Shown().save(&buffer, "PNG")) {
-        Fail(QString("cannot write %1: the picture cannot be encoded as PNG").arg(Path));
+        Fail(QString::fromStdString("cannot write " + ShownPath(Local(Path)) +
+                                    ": the picture cannot be encoded as PNG"));
         return false;
     }
     const std::string error = WriteFileWhole(Local(Path), std::string_view(png.constData(), png.size()));
@@ -136,11 +137,13 @@ void TFileActions::AskOpenScene() {
     OpenScene(path);
 }
 
-void TFileActions::OpenScene(const QString& Path) {
+void TFileActions::OpenScene(const QString& Path) { OpenSceneFile(Local(Path)); }
+
+void TFileActions::OpenSceneFile(const std::string& Path) {
     opening_ = true;
     // Detached: a read that never ends (a hung network mount) must not
     // hold up the program's end.
-    std::thread([link = link_, path = Local(Path), serial = ++openSerial_] {
+    std::thread([link = link_, path = Path, serial = ++openSerial_] {
         auto read = std::make_shared<SceneRead>();
         read->serial = serial;
         read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
@@ -166,11 +169,12 @@ void TFileActions::TakeScene(const SceneRead& Read) {
 }
 
 void TFileActions::AskSaveScene() {
-    // A name from the title, as the gallery's files are named.
-    QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
-    if (name.isEmpty()) name = "scene";
-    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Save Scene",
-                                 QDir(sceneFolder_).filePath(name + ".velmora.json"), kSceneFilter);
+    // A name from the title, as the gallery's files are named, in the
+    // folder last used: a plain file name, whatever the title holds.
+    const QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
+    const QString file = QString::fromStdString(SceneFileName(name.toStdString()));
+    const QString path =
+        AskFile(view_, QFileDialog::AcceptSave, "Save Scene", QDir(sceneFolder_).filePath(file), kSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     SaveScene(path);

@@ -48,6 +48,9 @@ public:
     // from the scene, then Y2 and Start; or a box naming the file and the
     // problem, and nothing changed. Only the latest of several opens counts.
     void OpenScene(const QString& Path);
+    // OpenScene with the file's name as the system's bytes, which need not
+    // be UTF-8 (a name from the command line).
+    void OpenSceneFile(const std::string& Path);
     // True while an open has not ended.
     bool Opening() const { return opening_; }
     // Writes the panel's texts as a scene to Path; a box on failure.

@@ -2,13 +2,14 @@
 // window is closed or Exit is pressed. `velmora FILE` opens a scene file at
 // start-up, read off the GUI thread as Open Scene reads it.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <QApplication>
 #include <QByteArray>
-#include <QFile>
 #include <QTimer>
 
 #include "ControlPanel/desktop/control_panel.h"
@@ -42,6 +43,16 @@ const char* const kUsage =
     "Exit status: 0 when the program ends, 1 when this machine's floating-point\n"
     "settings cannot give exact pictures (text on stderr), 2 for wrong usage.\n";
 
+// Prints Text on standard output, checked to its end: a full disk or a
+// closed file is an error (exit 1, with the reason), never a silent success.
+int PrintAndEnd(const std::string& Text) {
+    const bool written = std::fwrite(Text.data(), 1, Text.size(), stdout) == Text.size();
+    const int error = errno;
+    if (written && std::fflush(stdout) == 0) return 0;
+    std::fprintf(stderr, "velmora: cannot write standard output: %s\n", std::strerror(written ? errno : error));
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,15 +60,10 @@ int main(int argc, char** argv) {
     std::string scene;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("velmora %.*s\n%.*s", static_cast<int>(velmora::kVersion.size()), velmora::kVersion.data(),
-                        static_cast<int>(velmora::kLicenceNotice.size()), velmora::kLicenceNotice.data());
-            return 0;
-        }
+        if (arg == "--help" || arg == "-h") return PrintAndEnd(kUsage);
+        if (arg == "--version")
+            return PrintAndEnd("velmora " + std::string(velmora::kVersion) + "\n" +
+                               std::string(velmora::kLicenceNotice));
         if ((arg.starts_with("-") && arg != "-") || !scene.empty()) {
             std::fprintf(stderr, "velmora: %s: %s\n\n%s",
                          scene.empty() ? "unknown option" : "only one scene file can be opened",
@@ -86,6 +92,8 @@ int main(int argc, char** argv) {
     velmora::TControl_Panel controlPanel;  // creates and shows the view window
     controlPanel.show();
     if (!scene.empty())
-        QTimer::singleShot(0, &controlPanel, [&] { controlPanel.Files().OpenScene(QFile::decodeName(scene.c_str())); });
+        // The name's bytes as given: one that is not UTF-8 would not survive
+        // a QString.
+        QTimer::singleShot(0, &controlPanel, [&] { controlPanel.Files().OpenSceneFile(scene); });
     return QApplication::exec();
 }

@@ -2,10 +2,11 @@
 
 #include <utility>
 
-#include <QMessageBox>
 #include <QWidget>
 
+#include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/panel_fields.h"
+#include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/progress_note.h"
 #include "ControlPanel/run/set_y2.h"
 
@@ -104,8 +105,8 @@ void TRunSession::OnFinished(const RenderWorker::Result& Result) {
             exporting_ = false;
             SetNote(error_);
             if (!Result.ExportError.empty() && outcome.status != RunOutcome::Status::Stopped)
-                QMessageBox::critical(&boxParent_, "Velmora",
-                                      "Cannot export the turntable: " + QString::fromStdString(Result.ExportError));
+                ShowErrorBox(boxParent_, "Velmora",
+                             "Cannot export the turntable: " + QString::fromStdString(Result.ExportError));
             return;
         case RenderWorker::Mode::Restore:
             shownTexts_ = restoreTexts_;
@@ -124,8 +125,11 @@ void TRunSession::OnFinished(const RenderWorker::Result& Result) {
     const bool failed = Failed(outcome);
     if (failed && Result.RunMode == RenderWorker::Mode::Interactive) error_ = ErrorNote(outcome);
     SetNote(error_);
+    // Start's box: the language's text as it is, and below it which formula
+    // and where.
     if (failed && Result.RunMode == RenderWorker::Mode::Staged)
-        QMessageBox::critical(&boxParent_, "Velmora", QString::fromStdString(outcome.ErrorText));
+        ShowErrorBox(boxParent_, "Velmora", QString::fromStdString(outcome.ErrorText),
+                     QString::fromStdString(RunErrorDetail(Result.Texts, outcome)));
 }
 
 }  // namespace velmora

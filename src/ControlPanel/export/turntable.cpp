@@ -1,6 +1,8 @@
 #include "ControlPanel/export/turntable.h"
 
 #include "ControlPanel/export/webp_writer.h"
+#include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -26,6 +28,7 @@ std::string TurntableLimitError(int Width, int Height, int Frames) {
 std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
                             RunControl* Control) {
     if (std::string error = TurntableLimitError(Width, Height, Frames); !error.empty()) return error;
+    if (std::string error = CheckWriteTarget(Path); !error.empty()) return error;
     double alfa = 0.0;
     try {
         alfa = TextToNumber(Panel.EditAlfa);
@@ -40,9 +43,11 @@ std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames,
         Panel.EditAlfa = TurntableAngleText(alfa + 360.0 * k / Frames);
         const RunOutcome outcome = RenderingRun(context, view, Panel, Control);
         if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
-        if (outcome.status != RunOutcome::Status::Finished)
-            return outcome.ErrorText + " (turntable frame " + std::to_string(k + 1) + " of " +
-                   std::to_string(Frames) + ", alfa " + Panel.EditAlfa + ")";
+        if (outcome.status != RunOutcome::Status::Finished) {
+            const std::string detail = RunErrorDetail(Panel, outcome);
+            return outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "turntable frame " +
+                   std::to_string(k + 1) + " of " + std::to_string(Frames) + ", alfa " + Panel.EditAlfa + ")";
+        }
         const std::string error = animation.AddFrame(view.Picture);
         if (!error.empty()) return error;
     }

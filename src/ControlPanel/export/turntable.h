@@ -44,7 +44,9 @@ std::string TurntableAngleText(double Angle);
 // from frame to frame, as it does from one Start to the next, and the
 // caller's runs are not touched. Returns "" on
 // success; otherwise nothing is written and the result is the error: a
-// turntable over the limit (TurntableLimitError, before anything is drawn),
+// turntable over the limit (TurntableLimitError) or a Path the writer would
+// refuse (CheckWriteTarget: a folder that does not exist, ...), both before
+// anything is drawn,
 // alfa that overflows, the first frame whose run ends in an error (naming the
 // frame and its alfa), or the writer's. With a Control the frames' runs
 // report there and stop when its Stop flag is set ("stopped" is returned).

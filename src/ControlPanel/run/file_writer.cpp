@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "ControlPanel/run/message_text.h"
+#include "ControlPanel/run/shown_text.h"
 #include "ControlPanel/run/unfinished_files.h"
 #include "Graph3d_2005/messages.h"
 
@@ -54,6 +55,19 @@ int CheckExisting(const std::string& Path, struct stat& Old, bool& Exists) {
     return 0;
 }
 
+// 0 when the user may make files in Folder (the current folder for ""),
+// else errno: ENOENT for one that does not exist.
+int CheckFolder(const std::string& Folder) {
+    return ::faccessat(AT_FDCWD, Folder.empty() ? "." : Folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+std::string Failure(const std::string& Path, int Error) {
+    const std::string name = ShownPath(Path);
+    if (Error == -1) return FillMessage(msg::kNotRegularTarget, {name});
+    return Error != 0 ? FillMessage(msg::kCannotWrite, {name, std::strerror(Error)})
+                      : FillMessage(msg::kCannotWriteNoReason, {name});
+}
+
 // Gives the temporary the old file's owner where the user may, and its mode.
 void KeepOwnerAndMode(int Descriptor, const struct stat& Old) {
     bool ownerKept = ::fchown(Descriptor, Old.st_uid, Old.st_gid) == 0;
@@ -76,11 +90,7 @@ void SyncFolder(const std::string& Folder) {
 }  // namespace
 
 std::string WriteFileWhole(const std::string& Path, const std::function<bool(std::FILE*)>& Write) {
-    const auto fail = [&](int error) {
-        if (error == -1) return FillMessage(msg::kNotRegularTarget, {Path});
-        return error != 0 ? FillMessage(msg::kCannotWrite, {Path, std::strerror(error)})
-                          : FillMessage(msg::kCannotWriteNoReason, {Path});
-    };
+    const auto fail = [&](int error) { return Failure(Path, error); };
     struct stat old {};
     bool exists = false;
     if (const int error = CheckExisting(Path, old, exists); error != 0) return fail(error);
@@ -132,6 +142,16 @@ std::string WriteFileWhole(const std::string& Path, const std::function<bool(std
     ForgetUnfinished(slot);
     if (!written) return fail(error);
     SyncFolder(folder);
+    return "";
+}
+
+std::string CheckWriteTarget(const std::string& Path) {
+    struct stat old {};
+    bool exists = false;
+    if (const int error = CheckExisting(Path, old, exists); error != 0) return Failure(Path, error);
+    std::string target;
+    if (const int error = FollowLinks(Path, target); error != 0) return Failure(Path, error);
+    if (const int error = CheckFolder(Folder(target)); error != 0) return Failure(Path, error);
     return "";
 }
 

@@ -38,11 +38,22 @@ namespace velmora {
 //   would leave every name broken.
 // - The temporary is named ".NAME.velmora-unfinished-PID-N" (what it is and
 //   which process wrote it) and made with O_EXCL, so no other file is ever
-//   taken or deleted. SIGINT, SIGTERM and SIGHUP while it exists remove it,
-//   and the program then ends by the signal as it would have (or the
-//   program's own handler runs, where one was installed first). SIGKILL
-//   can leave it behind.
+//   taken or deleted. Every signal that ends a program by default while it
+//   exists removes it (unfinished_files.h), and the program then ends by the
+//   signal as it would have (or the program's own handler runs, where one
+//   was installed first). A file-size limit reached while writing is an
+//   error like a full disk ("File too large"), not the end of the program.
+//   SIGKILL can leave it behind.
+// - Every message shows Path through ShownPath (shown_text.h).
 std::string WriteFileWhole(const std::string& Path, const std::function<bool(std::FILE*)>& Write);
+
+// What WriteFileWhole would refuse before it writes anything, checked
+// without writing: "" when Path may be written, else WriteFileWhole's error
+// (an existing file that is not regular or that the user may not write, a
+// folder that does not exist or that the user may not write to). For
+// outputs that take long to make, so that a wrong name is refused before
+// the work, not after it; the write itself still checks everything.
+std::string CheckWriteTarget(const std::string& Path);
 
 // WriteFileWhole with Bytes as the whole contents.
 std::string WriteFileWhole(const std::string& Path, std::string_view Bytes);

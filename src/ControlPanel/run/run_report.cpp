@@ -8,7 +8,8 @@ nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y
 
 }  // namespace
 
-nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {
+nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,
+                         const std::string& Detail) {
     nlohmann::json report = {
         {"patches", Outcome.PatchCount},
         {"repaints", Outcome.Repaints},
@@ -33,11 +34,13 @@ nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const s
         report["error_r"] = Outcome.ErrorR;
         report["error_s"] = Outcome.ErrorS;
     }
+    if (!Detail.empty()) report["error_detail"] = Detail;
     return report;
 }
 
-std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text) {
-    return RunReport(View, Outcome, Y2Text)
+std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,
+                          const std::string& Detail) {
+    return RunReport(View, Outcome, Y2Text, Detail)
         .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

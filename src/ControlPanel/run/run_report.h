@@ -13,12 +13,15 @@ namespace velmora {
 // Keys: patches, repaints, y2 (the EditY2 text the run read), error (null
 // when finished), r_step, s_step, eye, plane_normal, light_dir, axis,
 // scale_x, scale_y, shift_x, shift_y; when a formula failed to evaluate,
-// also error_formula ("x", "y" or "z"), error_r and error_s. Doubles print so that they read back
-// to the same bits.
-nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text);
+// also error_formula ("x", "y" or "z"), error_r and error_s; with a Detail
+// (RunErrorDetail, formula_fault.h), also error_detail. Doubles print so
+// that they read back to the same bits.
+nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,
+                         const std::string& Detail = "");
 
 // The report as text. Bytes that are not UTF-8 (the Y2 text is echoed as
 // typed) are replaced rather than thrown on.
-std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text);
+std::string RunReportText(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,
+                          const std::string& Detail = "");
 
 }  // namespace velmora

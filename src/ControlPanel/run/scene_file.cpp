@@ -12,6 +12,7 @@
 
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/message_text.h"
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/messages.h"
 
 namespace velmora {
@@ -28,11 +29,11 @@ std::string ReadAtMost(int Descriptor, const std::string& Name, std::string& Tex
     while (size < Text.size()) {
         const ssize_t n = ::read(Descriptor, Text.data() + size, Text.size() - size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return FillMessage(msg::kCannotRead, {Name, SystemReason(errno)});
+        if (n < 0) return FillMessage(msg::kCannotRead, {ShownPath(Name), SystemReason(errno)});
         if (n == 0) break;
         size += static_cast<std::size_t>(n);
     }
-    if (size > kSceneSizeLimit) return FillMessage(msg::kSceneTooLarge, {Name});
+    if (size > kSceneSizeLimit) return FillMessage(msg::kSceneTooLarge, {ShownPath(Name)});
     Text.resize(size);
     return "";
 }
@@ -44,15 +45,16 @@ std::string OpenScene(const std::string& Path, SceneSource Source, int& Descript
     // check on the open descriptor below is the one that counts.
     struct stat info {};
     if (regularOnly && ::stat(Path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-        return FillMessage(msg::kNotRegularFile, {Path});
+        return FillMessage(msg::kNotRegularFile, {ShownPath(Path)});
     Descriptor = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
-    if (Descriptor < 0) return FillMessage(msg::kCannotRead, {Path, SystemReason(errno)});
-    if (::fstat(Descriptor, &info) != 0) return FillMessage(msg::kCannotRead, {Path, SystemReason(errno)});
+    if (Descriptor < 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
+    if (::fstat(Descriptor, &info) != 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
     if (S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) > kSceneSizeLimit) return FillMessage(msg::kSceneTooLarge, {Path});
+        if (static_cast<std::uint64_t>(info.st_size) > kSceneSizeLimit)
+            return FillMessage(msg::kSceneTooLarge, {ShownPath(Path)});
         return "";
     }
-    if (regularOnly) return FillMessage(msg::kNotRegularFile, {Path});
+    if (regularOnly) return FillMessage(msg::kNotRegularFile, {ShownPath(Path)});
     return "";
 }
 
@@ -96,10 +98,32 @@ bool SceneText(const Scene& In, std::string& Text, std::string& BadKey) {
     return true;
 }
 
+bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data, std::string& BadKey) {
+    std::string sceneText;
+    if (!SceneText(In, sceneText, BadKey)) return false;
+    const nlohmann::ordered_json data{{"name", std::string(Name)}, {"scene", sceneText}};
+    const std::string json = data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    // Outside strings JSON has no "<", so the escape is always inside one.
+    Data.clear();
+    for (const char c : json) {
+        if (c == '<') {
+            Data += "\\u003c";
+        } else {
+            Data += c;
+        }
+    }
+    return true;
+}
+
+std::string SceneFileName(std::string_view Stem) {
+    const std::string name = PlainFileName(Stem, 100);
+    return (name.empty() ? std::string("scene") : name) + ".velmora.json";
+}
+
 std::string WriteScene(const std::string& Path, const Scene& In) {
     std::string text;
     std::string badKey;
-    if (!SceneText(In, text, badKey)) return FillMessage(msg::kSceneNotUtf8, {Path, badKey});
+    if (!SceneText(In, text, badKey)) return FillMessage(msg::kSceneNotUtf8, {ShownPath(Path), badKey});
     return WriteFileWhole(Path, [&](std::FILE* file) {
         return std::fwrite(text.data(), 1, text.size(), file) == text.size();
     });

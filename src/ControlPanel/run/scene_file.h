@@ -42,7 +42,8 @@ inline constexpr std::size_t kSceneSizeLimit = 1024 * 1024;
 // that stops here never walks an unbounded depth.
 inline constexpr int kSceneDepthLimit = 64;
 
-// Parses Text as the contents of the scene file Name (used in messages only).
+// Parses Text as the contents of the scene file Name (used in messages only,
+// shown through ShownPath as every file name in these messages is).
 // Keys left out keep the panel's defaults (PanelTexts()); EditY2 is the
 // default too, for the caller to replace. Returns "" on success. Otherwise
 // returns the error, which names Name and the problem, and leaves Out as it
@@ -84,6 +85,23 @@ std::string ReadSceneFrom(int Descriptor, const std::string& Name, Scene& Out);
 // cannot be stored in JSON: then returns false with BadKey set to its key,
 // and Text is left as it was.
 bool SceneText(const Scene& In, std::string& Text, std::string& BadKey);
+
+// The scene as the data a page's script element preloads: the JSON object
+// {"name": Name, "scene": SceneText} with every "<" written as \u003c, so
+// that no title or note can end the element ("</script>") or open a comment
+// in it ("<!--") whatever it holds. Name is only the name the page offers
+// for saving: a byte of it that is not UTF-8 (a file's name may hold any)
+// becomes U+FFFD. False, with BadKey, when SceneText refuses the scene.
+bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data, std::string& BadKey);
+
+// The file name a scene is offered under: Stem (a title made lower-case,
+// words joined by "-", as the gallery's files are named) as one plain name
+// and ".velmora.json". Never a path: "/" and "\" become "-", control
+// characters, bidi marks and bytes that are not UTF-8 are left out, and
+// leading dots and dashes are dropped, so that no title can name another
+// folder or a hidden file. At most 100 characters of Stem are kept; "scene"
+// when nothing is left.
+std::string SceneFileName(std::string_view Stem);
 
 // Writes the scene to Path whole or not at all (WriteFileWhole, file_writer.h).
 // Returns "" on success, else the error naming Path and the reason: a text

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/messages.h"
 
 namespace velmora {
@@ -56,10 +57,12 @@ bool IsUtf8(std::string_view s) {
     return true;
 }
 
+// The message with Text quoted in it: a link is anyone's to write, so what
+// it holds is shown short, on one line and as plain characters.
 std::string WithText(std::string_view Pattern, std::string_view Text) {
     std::string out(Pattern);
     const std::size_t at = out.find("%2");
-    if (at != std::string::npos) out.replace(at, 2, Text);
+    if (at != std::string::npos) out.replace(at, 2, QuotedText(Text));
     return out;
 }
 
@@ -140,6 +143,8 @@ std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
         for (const std::string_view s : seen)
             if (s == key) return WithText(msg::kLinkRepeatedKey, key);
         seen.push_back(key);
+        // "&alfa" would read as an empty field: most likely a cut link.
+        if (eq == std::string_view::npos) return WithText(msg::kLinkNoValue, key);
         std::string value;
         if (!PercentDecode(raw, value)) return WithText(msg::kLinkBadEncoding, key);
         if (key == kDispersionOption) {

@@ -26,8 +26,9 @@ std::string SceneLink(const PanelTexts& Texts);
 // Reads a fragment (with or without its leading "#"). Keys left out keep
 // their defaults (PanelTexts()), EditY2 included, for the caller to replace.
 // Returns "" on success; otherwise the error (a missing or other version, an
-// unknown or repeated key, a value that is not percent-encoded UTF-8, a
-// "disp" other than 0 or 1), and Out is left as it was.
+// unknown or repeated key, a key without "=", a value that is not
+// percent-encoded UTF-8, a "disp" other than 0 or 1), quoting what the link
+// held through QuotedText (shown_text.h), and Out is left as it was.
 std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out);
 
 // Whether a fragment (with or without its leading "#") is meant as a scene

@@ -241,7 +241,8 @@ const TopValue* Find(const std::vector<TopValue>& Values, std::string_view Key) 
 
 }  // namespace
 
-std::string ParseScene(std::string_view Text, const std::string& Name, Scene& Out) {
+std::string ParseScene(std::string_view Text, const std::string& RawName, Scene& Out) {
+    const std::string Name = ShownPath(RawName);
     SceneEvents events;
     try {
         Json::sax_parse(Text.begin(), Text.end(), &events);

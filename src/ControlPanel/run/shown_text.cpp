@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace velmora {
 
@@ -39,6 +40,15 @@ std::pair<char32_t, std::size_t> Decode(std::string_view Bytes) {
 
 bool IsControl(char32_t Point) { return Point < 0x20 || (Point >= 0x7F && Point <= 0x9F); }
 
+// Marks that reorder the text around them (bidi embeddings, overrides,
+// isolates and the implicit marks) and the separators that end a line.
+bool IsLayoutControl(char32_t Point) {
+    return Point == 0x061C || Point == 0x200E || Point == 0x200F || (Point >= 0x2028 && Point <= 0x202E) ||
+           (Point >= 0x2066 && Point <= 0x2069);
+}
+
+constexpr char kHex[] = "0123456789abcdef";
+
 void AppendEscaped(std::string& Out, char32_t Point) {
     switch (Point) {
         case '\b': Out += "\\b"; return;
@@ -48,13 +58,29 @@ void AppendEscaped(std::string& Out, char32_t Point) {
         case '\r': Out += "\\r"; return;
         default: break;
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    Out += "\\u00";
-    Out += kHex[Point >> 4];
-    Out += kHex[Point & 0xF];
+    Out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) Out += kHex[(Point >> shift) & 0xF];
 }
 
-std::string Shown(std::string_view Bytes, bool EscapeQuotes) {
+// One character of Bytes (which is not empty) as shown; returns how many
+// bytes it took.
+std::size_t AppendShown(std::string& Out, std::string_view Bytes, bool EscapeQuote, bool EscapeBackslash) {
+    const auto [point, length] = Decode(Bytes);
+    if (point == kInvalid) {
+        const auto byte = static_cast<std::uint8_t>(Bytes[0]);
+        Out += "\\x";
+        Out += kHex[byte >> 4];
+        Out += kHex[byte & 0xF];
+    } else if (IsControl(point) || IsLayoutControl(point)) {
+        AppendEscaped(Out, point);
+    } else {
+        if ((EscapeQuote && point == '"') || (EscapeBackslash && point == '\\')) Out += '\\';
+        Out.append(Bytes.substr(0, length));
+    }
+    return length;
+}
+
+std::string Shown(std::string_view Bytes, bool Quoting) {
     std::string out;
     std::size_t shown = 0;
     while (!Bytes.empty()) {
@@ -62,16 +88,7 @@ std::string Shown(std::string_view Bytes, bool EscapeQuotes) {
             out += "\u2026";
             break;
         }
-        const auto [point, length] = Decode(Bytes);
-        if (point == kInvalid) {
-            out += "\uFFFD";
-        } else if (IsControl(point)) {
-            AppendEscaped(out, point);
-        } else {
-            if (EscapeQuotes && (point == '"' || point == '\\')) out += '\\';
-            out.append(Bytes.substr(0, length));
-        }
-        Bytes.remove_prefix(length);
+        Bytes.remove_prefix(AppendShown(out, Bytes, Quoting, Quoting));
         ++shown;
     }
     return out;
@@ -82,5 +99,41 @@ std::string Shown(std::string_view Bytes, bool EscapeQuotes) {
 std::string ShownText(std::string_view Bytes) { return Shown(Bytes, false); }
 
 std::string QuotedText(std::string_view Bytes) { return '"' + Shown(Bytes, true) + '"'; }
+
+std::string ShownPath(std::string_view Bytes) {
+    // Where each character starts, so that a long name is cut on a character
+    // boundary counted from its end.
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < Bytes.size(); at += Decode(Bytes.substr(at)).second) {
+        starts.push_back(at);
+        if (starts.size() > 2 * kShownPathChars) starts.erase(starts.begin(), starts.begin() + kShownPathChars);
+    }
+    std::string out;
+    if (starts.size() > kShownPathChars) {
+        out = "\u2026";
+        Bytes.remove_prefix(starts[starts.size() - kShownPathChars]);
+    }
+    while (!Bytes.empty()) Bytes.remove_prefix(AppendShown(out, Bytes, false, true));
+    return out;
+}
+
+std::string PlainFileName(std::string_view Text, std::size_t MaxChars) {
+    std::string out;
+    std::size_t kept = 0;
+    while (!Text.empty() && kept < MaxChars) {
+        const auto [point, length] = Decode(Text);
+        const std::string_view bytes = Text.substr(0, length);
+        Text.remove_prefix(length);
+        if (point == kInvalid || IsControl(point) || IsLayoutControl(point)) continue;
+        if (out.empty() && (point == '.' || point == '-' || point == '/' || point == '\\')) continue;
+        if (point == '/' || point == '\\') {
+            out += '-';
+        } else {
+            out.append(bytes);
+        }
+        ++kept;
+    }
+    return out;
+}
 
 }  // namespace velmora

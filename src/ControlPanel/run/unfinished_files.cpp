@@ -30,11 +30,31 @@ constexpr int kSlots = 16;
 Slot slots[kSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "a handler may only use lock-free atomics");
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the program and that a handler may
+// catch. SIGPIPE comes with a write to a closed pipe (standard output) while
+// a file is being written; SIGXFSZ with a kill, or with a file-size limit
+// (see below).
+constexpr int kSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,
+                            SIGUSR2, SIGALRM, SIGXFSZ, SIGPIPE, SIGVTALRM, SIGPROF};
 struct sigaction previous[std::size(kSignals)];
+
+// Whether the kernel sent SIGXFSZ for a write past the file-size limit: it
+// gives its own process as the sender. Such a write then fails with EFBIG,
+// which its writer reports and cleans up after, as after a full disk.
+bool IsFileSizeLimit(int Signal, const siginfo_t* Info) {
+    return Signal == SIGXFSZ && Info != nullptr && Info->si_code == SI_USER && Info->si_pid == ::getpid();
+}
 
 void RemoveUnfinished(int Signal, siginfo_t* Info, void* Context) {
     const int savedErrno = errno;
+    std::size_t i = 0;
+    while (i + 1 < std::size(kSignals) && kSignals[i] != Signal) ++i;
+    const struct sigaction& before = previous[i];
+    const bool byDefault = (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler == SIG_DFL;
+    if (byDefault && IsFileSizeLimit(Signal, Info)) {
+        errno = savedErrno;
+        return;
+    }
     for (Slot& slot : slots) {
         int active = kActive;
         if (slot.state.compare_exchange_strong(active, kRemoving)) {
@@ -42,9 +62,6 @@ void RemoveUnfinished(int Signal, siginfo_t* Info, void* Context) {
             slot.state.store(kRemoved);
         }
     }
-    std::size_t i = 0;
-    while (i + 1 < std::size(kSignals) && kSignals[i] != Signal) ++i;
-    const struct sigaction& before = previous[i];
     if ((before.sa_flags & SA_SIGINFO) != 0) {
         before.sa_sigaction(Signal, Info, Context);
     } else if (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN) {
@@ -76,11 +93,14 @@ void InstallHandlers() {
     }
 }
 
+std::once_flag installed;
+
 }  // namespace
 
+void RemoveUnfinishedOnSignals() { std::call_once(installed, InstallHandlers); }
+
 int RememberUnfinished(const std::string& Path) {
-    static std::once_flag installed;
-    std::call_once(installed, InstallHandlers);
+    RemoveUnfinishedOnSignals();
     if (Path.size() >= PATH_MAX) return -1;
     for (int i = 0; i < kSlots; ++i) {
         int free = kFree;
