@@ -25,6 +25,7 @@
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/picture_description.h"
 #include "support/desktop.h"
 #include "velmora_version.h"
 
@@ -566,6 +567,23 @@ private slots:
         QTRY_VERIFY(x1->hasFocus());
         QTest::keyClick(x1, Qt::Key_Tab);
         QCOMPARE(Edit("EditY2")->text(), QString("7.00"));
+    }
+
+    // Once a run has drawn it, the picture says what it shows (the core's
+    // words for the texts it was drawn from); a stopped run's is not known.
+    void thePictureIsDescribedByItsTexts() {
+        QVERIFY(View()->Image()->accessibleDescription().isEmpty());
+        Edit("EditAlfa")->setText("44");
+        Panel_->Session().Start();
+        WaitForRun();
+        QCOMPARE(View()->Image()->accessibleDescription(),
+                 QString::fromStdString(PictureDescription(Panel_->Texts())));
+        QVERIFY(View()->Image()->accessibleDescription().contains(QString::fromUtf8("seen from 44\u00b0 round")));
+        Edit("EditRovX")->setText("1.0000001^2000000000");  // seconds per evaluation
+        Panel_->Session().Start();
+        Panel_->Session().Stop();
+        WaitForRun();
+        QVERIFY(View()->Image()->accessibleDescription().isEmpty());
     }
 
     // Every edit box has a name of its own for screen readers; the captions

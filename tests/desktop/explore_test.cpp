@@ -332,10 +332,20 @@ private slots:
     }
 
     // Random gestures, the invariant after each against a run on the panel's
-    // texts. QTEST seed: VELMORA_GESTURE_SEED picks one to replay.
-    void randomGesturesKeepThePictureInStepWithThePanel() {
+    // texts. Fixed seeds, so that a run is repeatable and CI sees the same
+    // sequences every time; VELMORA_GESTURE_SEED adds one (a number replays
+    // it, "random" draws a new one and prints it).
+    void randomGesturesKeepThePictureInStepWithThePanel_data() {
+        QTest::addColumn<quint32>("seed");
+        for (const quint32 seed : {2005u, 17u, 4242u}) QTest::addRow("seed %u", seed) << seed;
         const QByteArray given = qgetenv("VELMORA_GESTURE_SEED");
-        const quint32 seed = given.isEmpty() ? QRandomGenerator::system()->generate() : given.toUInt();
+        if (!given.isEmpty()) {
+            const quint32 seed = given == "random" ? QRandomGenerator::system()->generate() : given.toUInt();
+            QTest::addRow("seed %u, given", seed) << seed;
+        }
+    }
+    void randomGesturesKeepThePictureInStepWithThePanel() {
+        QFETCH(quint32, seed);
         qInfo("gesture seed %u (VELMORA_GESTURE_SEED=%u replays it)", seed, seed);
         QRandomGenerator random(seed);
         Start();

@@ -112,6 +112,12 @@ TEST(SceneReader, NestingIsRefusedPastTheLimitWhereverItIs) {
         EXPECT_EQ(ParseScene(c.text, "s.json", scene), c.error) << c.text.substr(0, 80);
         EXPECT_TRUE(IsSentinel(scene));
     }
+    // One level past the limit is refused for its depth.
+    Scene scene = Sentinel();
+    const std::string past = ParseScene(kHead + R"("y": )" + Nested(kSceneDepthLimit) + "}", "s.json", scene);
+    EXPECT_TRUE(past.starts_with("s.json: \"y\" holds arrays or objects nested more than " + limit + " deep"))
+        << past;
+    EXPECT_TRUE(IsSentinel(scene));
 }
 
 TEST(SceneReader, MessagesQuoteAtMostSixtyCharactersOfAnyValue) {

@@ -122,6 +122,8 @@ TEST(VelmoraRenderFiles, TurntablesWithinTheLimitAndLargePicturesAreAccepted) {
         {"--turntable 720 -o t.webp", error + "; turntable frame 1 of 720, alfa 25)\n"},
         {"--size 1920x1080 --turntable 142 -o t.webp", error + "; turntable frame 1 of 142, alfa 25)\n"},
         {"--size 4096x4096 --turntable 13 -o t.webp", error + "; turntable frame 1 of 13, alfa 25)\n"},
+        // Exactly the limit: 8192 x 4096 x (36 + 7 x 4) bytes are 2 GiB.
+        {"--size 8192x4096 --turntable 4 -o t.webp", error + "; turntable frame 1 of 4, alfa 25)\n"},
         {"--size 8192x8192", error + ")\n"},
     };
     for (const Case& c : cases) {

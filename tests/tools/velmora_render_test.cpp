@@ -421,6 +421,11 @@ TEST(VelmoraRenderTurntable, WrongUsageExitsWith2) {
         {"--size 4096x4096 --turntable 14 -o " + webp,
          "a turntable of 14 frames of 4096x4096 would need 2144 MiB, over its limit of 2048 MiB "
          "(W x H x (36 + 7 N) bytes)"},
+        // One frame past exactly the limit (4 frames of 8192x4096 need
+        // 2048 MiB to the byte, and are accepted: velmora_render_files_test).
+        {"--size 8192x4096 --turntable 5 -o " + webp,
+         "a turntable of 5 frames of 8192x4096 would need 2272 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)"},
     };
     for (const Case& c : cases) {
         const Result r = Render(c.args);

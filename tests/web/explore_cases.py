@@ -114,3 +114,20 @@ class ExploreTest(PageCase):
         self.driver.execute_async_script('requestAnimationFrame(() => requestAnimationFrame(arguments[0]))')
         self.assertEqual(self.texts(), before)
         self.assert_picture(options_of(before), 'after Esc')
+
+    def test_esc_after_a_drag_from_texts_not_yet_drawn_draws_them(self):
+        # The desktop's rule, from the core: the picture from before the
+        # press goes back only when it was Start's for the texts put back.
+        # Here the panel was typed into after the last run, so Esc draws.
+        self.open(self.server.url + self.START)
+        self.idle()
+        self.set_field('EditRovZ', '3*sin(s)')
+        at_press = self.texts()
+        self.drag(40, 0, release=False)
+        self.idle()
+        self.key(Keys.ESCAPE)
+        left, top, width = self.canvas_box()
+        self.mouse('mouseReleased', left + width / 2 + 40, top + width / 2)
+        self.assertEqual(self.idle()['result']['status'], 'finished')
+        self.assertEqual(self.texts(), at_press)
+        self.assert_picture(options_of(at_press), 'Esc after typing')

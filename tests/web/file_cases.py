@@ -36,6 +36,79 @@ class FileTest(PageCase):
         self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, 'link: unknown key "gamma"')
         self.assertEqual(self.texts(), self.driver.execute_script('return velmora.core.defaultTexts()'))
 
+    def test_a_fragment_that_is_no_link_shows_the_defaults_drawn(self):
+        # A first visit draws at once; an anchor of another page, or none,
+        # means the defaults, with no message.
+        for fragment in ['', '#', '#top']:
+            with self.subTest(fragment=fragment):
+                self.open(self.server.url + fragment)
+                self.assertEqual(self.idle()['result']['status'], 'finished')
+                self.assertFalse(self.driver.execute_script('return document.getElementById("errorBox").open'))
+                defaults = self.driver.execute_script('return velmora.core.defaultTexts()')
+                self.assertEqual(self.texts(), defaults)
+                self.assert_picture(options_of(defaults), f'first visit {fragment!r}')
+                # The picture says what it shows, in the core's words.
+                described = self.driver.execute_script(
+                    'return document.getElementById(document.getElementById("picture")'
+                    '.getAttribute("aria-describedby")).textContent')
+                self.assertTrue(described.startswith('The surface x(r,s) = sin(r)*(4+2*cos(s)), '), described)
+                self.assertIn('seen from 30\u00b0 round and 25\u00b0 up at distance 15', described)
+        # Back to a fragment that is no link, from a link: the defaults again.
+        self.open(self.server.url + '#v=1&alfa=50')
+        self.idle()
+        self.driver.execute_script('location.hash = "#top"')
+        for _ in range(500):
+            if self.texts()['EditAlfa'] == '30':
+                break
+            time.sleep(0.01)
+        self.idle()
+        self.assertFalse(self.driver.execute_script('return document.getElementById("errorBox").open'))
+        self.assertEqual(self.texts()['EditAlfa'], '30')
+
+    def test_copy_link_says_copied(self):
+        self.open()
+        self.idle()
+        self.driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': self.server.url.split('/index.html')[0],
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        for button in ['CopyLink', 'CopyEmbed']:
+            with self.subTest(button=button):
+                element = self.driver.find_element(By.ID, button)
+                caption = element.text
+                element.click()
+                for _ in range(300):
+                    if element.text == 'Copied':
+                        break
+                    time.sleep(0.01)
+                self.assertEqual(element.text, 'Copied')
+                for _ in range(400):
+                    if element.text == caption:
+                        break
+                    time.sleep(0.01)
+                self.assertEqual(element.text, caption)
+
+    def test_save_scene_keeps_the_opened_scenes_title_and_notes(self):
+        self.open()
+        self.idle()
+        scene = sorted(pathlib.Path(page_case.ARGS.scenes).glob('*.velmora.json'))[0]
+        self.driver.find_element(By.ID, 'SceneFile').send_keys(str(scene))
+        self.idle()
+        self.set_field('EditAlfa', '41')
+        saved = self.downloads / 'scene.velmora.json'
+        if saved.exists():
+            saved.unlink()
+        self.driver.find_element(By.ID, 'SaveScene').click()
+        for _ in range(500):
+            if saved.exists() and saved.stat().st_size > 0:
+                break
+            time.sleep(0.01)
+        import json
+        written, opened = json.loads(saved.read_text()), json.loads(scene.read_text())
+        self.assertEqual(written.get('title'), opened.get('title'))
+        self.assertEqual(written.get('notes'), opened.get('notes'))
+        self.assertEqual(written['alfa'], '41')
+        saved.unlink()
+
     def test_a_scene_saved_and_opened_gives_the_same_texts(self):
         self.open()
         self.set_field('EditRovX', 'r*cos(s) + "quoted" \\ back')

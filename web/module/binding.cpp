@@ -1,6 +1,7 @@
 // The page's way into the core (embind). Every rule the page follows comes
 // from here: the field table, SetY2, the texts each gesture writes, scene
-// files and links with their messages, the progress line, and the run
+// files and links with their messages, the session's rules (which report
+// counts, box or note, the progress line, Esc after a drag), and the run
 // itself. Texts travel as objects keyed by the panel's control names
 // ("EditAlfa", ..., and "CheckDisp" for the check box).
 
@@ -18,6 +19,7 @@
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/scene_link.h"
+#include "ControlPanel/run/session_rules.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -260,7 +262,67 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
     result.set("status", std::string(failed ? "error" : outcome.status == RunOutcome::Status::Stopped ? "stopped" : "finished"));
     result.set("error", outcome.ErrorText);
     result.set("patches", outcome.PatchCount);
+    // Where a formula failed, for the session's note.
+    result.set("fault", outcome.status == RunOutcome::Status::Fault);
+    result.set("formula", outcome.ErrorFormula == 0 ? std::string() : std::string(1, outcome.ErrorFormula));
+    result.set("r", outcome.ErrorR);
+    result.set("s", outcome.ErrorS);
     return result;
+}
+
+// A run's result as Render reports it (or {status: "stopped"}), back into
+// the outcome the session's rules read.
+RunOutcome OutcomeOf(const val& Result) {
+    RunOutcome outcome;
+    const std::string status = Result["status"].as<std::string>();
+    if (status == "stopped") outcome.status = RunOutcome::Status::Stopped;
+    if (status == "error") {
+        outcome.status = Result["fault"].as<bool>() ? RunOutcome::Status::Fault : RunOutcome::Status::FormulaError;
+        outcome.ErrorText = Result["error"].as<std::string>();
+        const std::string formula = Result["formula"].as<std::string>();
+        if (!formula.empty()) outcome.ErrorFormula = formula[0];
+        outcome.ErrorR = Result["r"].as<double>();
+        outcome.ErrorS = Result["s"].as<double>();
+    }
+    return outcome;
+}
+
+// The session's rules for the page (session_rules.h): the page asks and
+// shows what they answer. Ids are the runner's request numbers.
+class PageSession {
+public:
+    void Asked(double Id, const std::string& Kind) {
+        rules_.Asked(std::uint64_t(Id), Kind == "start" ? RequestKind::Start : RequestKind::Explore);
+    }
+    void AskedRestore(double Id, const val& Texts, bool Shown) {
+        rules_.AskedRestore(std::uint64_t(Id), TextsOf(Texts), Shown);
+    }
+    bool Counts(double Id) const { return rules_.Counts(std::uint64_t(Id)); }
+    // The note to show for a progress line, or null.
+    val Progress(double Id, const std::string& Line, double ElapsedMs) {
+        const auto note = rules_.Progress(std::uint64_t(Id), Line, ElapsedMs);
+        return note ? val(*note) : val::null();
+    }
+    // {note, box, boxDetail} for a request that ended, or null.
+    val Ended(double Id, const val& Texts, const val& Result) {
+        const auto shown = rules_.Ended(std::uint64_t(Id), TextsOf(Texts), OutcomeOf(Result));
+        if (!shown) return val::null();
+        val object = val::object();
+        object.set("note", shown->Note);
+        object.set("box", shown->Box);
+        object.set("boxDetail", shown->BoxDetail);
+        object.set("description", shown->Description);
+        return object;
+    }
+    bool Busy() const { return rules_.Busy(); }
+    bool Shows(const val& Texts) const { return rules_.Shows(TextsOf(Texts)); }
+
+private:
+    SessionRules rules_;
+};
+
+bool EscPutsBack(bool ShownAtPress, const val& AtPress, const val& Now) {
+    return EscPutsThePictureBack(ShownAtPress, TextsOf(AtPress), TextsOf(Now));
 }
 
 // The noise generator's place, as a decimal text (64 bits do not fit a
@@ -298,4 +360,14 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("progressAfterMs", +[] { return kProgressAfterMs; });
     emscripten::function("progressEveryMs", +[] { return kProgressEveryMs; });
     emscripten::function("setNoiseState", &SetNoiseState);
+    emscripten::function("escPutsBack", &EscPutsBack);
+    emscripten::class_<PageSession>("Session")
+        .constructor<>()
+        .function("asked", &PageSession::Asked)
+        .function("askedRestore", &PageSession::AskedRestore)
+        .function("counts", &PageSession::Counts)
+        .function("progress", &PageSession::Progress)
+        .function("ended", &PageSession::Ended)
+        .function("busy", &PageSession::Busy)
+        .function("shows", &PageSession::Shows);
 }

@@ -40,8 +40,9 @@ export function attachExplorer(page) {
     }
     if (pointers.size > 2) return;
     const at = toPicture(e);
-    drag = { light: e.button === 2 || e.shiftKey, x: at.x, y: at.y, atPress: page.texts(),
-             rgbaAtPress: page.rgba.slice(), id: e.pointerId };
+    const atPress = page.texts();
+    drag = { light: e.button === 2 || e.shiftKey, x: at.x, y: at.y, atPress,
+             shownAtPress: page.session.shows(atPress), rgbaAtPress: page.rgba.slice(), id: e.pointerId };
   });
   canvas.addEventListener('pointermove', (e) => {
     if (!pointers.has(e.pointerId)) return;
@@ -76,12 +77,15 @@ export function attachExplorer(page) {
     write({ ...texts, EditD: page.core.wheelText(texts.EditD, notches) });
   }, { passive: false });
 
+  // Esc during a drag: the texts from the press, and the picture from then
+  // when the session's rules say it was Start's for them; else drawn anew.
   const escape = () => {
     if (drag !== null) {
-      page.setTexts(drag.atPress);
-      page.stop();
-      page.show(drag.rgbaAtPress);
+      const { atPress, shownAtPress, rgbaAtPress } = drag;
       drag = null;
+      page.setTexts(atPress);
+      if (page.core.escPutsBack(shownAtPress, atPress, page.texts())) page.restore(rgbaAtPress, atPress);
+      else page.explore();
       return;
     }
     page.stop();

@@ -47,16 +47,24 @@ export function picturePng(page) {
 
 export function attachFiles(page, assets) {
   const core = page.core;
-  const openText = (text, name) => {
+  const openText = (text, name, first = false) => {
     const scene = core.readScene(text, name);
     if (scene.error !== undefined) {
       page.showError(scene.error);
-      return;
+      return false;
     }
     page.setTexts(scene.texts);
-    page.start();
+    // Save Scene keeps the title and notes of the scene last opened, as on
+    // the desktop.
+    page.sceneTitle = scene.title;
+    page.sceneNotes = scene.notes;
+    if (first) page.preview();
+    else page.start();
+    return true;
   };
   page.openSceneText = openText;
+  page.sceneTitle = '';
+  page.sceneNotes = '';
 
   byId('OpenScene').addEventListener('click', () => byId('SceneFile').click());
   byId('SceneFile').addEventListener('change', async () => {
@@ -72,7 +80,7 @@ export function attachFiles(page, assets) {
   });
   byId('SaveScene').addEventListener('click', () => {
     const name = 'scene.velmora.json';
-    const scene = core.writeScene(page.texts(), '', '', name);
+    const scene = core.writeScene(page.texts(), page.sceneTitle, page.sceneNotes, name);
     if (scene.error !== undefined) page.showError(scene.error);
     else download(scene.text, name, 'application/json');
   });
@@ -114,29 +122,30 @@ export function attachFiles(page, assets) {
 
   // A fragment that is no scene link (none, or an anchor of another page)
   // reads as the defaults, with no message.
-  const openLink = () => {
+  const openLink = (first = false) => {
     const link = core.readLink(location.hash);
     if (link.error !== undefined) {
       page.showError(link.error);
       return false;
     }
     page.setTexts(link.texts);
-    page.start();
+    if (first) page.preview();
+    else page.start();
     return true;
   };
   window.addEventListener('hashchange', () => {
     if (location.hash !== `#${core.sceneLink(page.texts())}`) openLink();
   });
-  // The first picture is drawn at once: from a link, else from the
-  // preloaded scene, else from the panel's defaults (also behind the error
-  // box of a link that cannot be read).
+  // The first picture is drawn at once, as Start would draw it, the noise
+  // generator left where it was: from a link, else from the preloaded
+  // scene, else from the panel's defaults (also behind the error box of a
+  // link or scene that cannot be read).
   page.openInitial = (preload) => {
     if (core.isSceneLink(location.hash)) {
-      if (openLink()) return;
-    } else if (preload) {
-      openText(preload.scene, preload.name);
+      if (openLink(true)) return;
+    } else if (preload && openText(preload.scene, preload.name, true)) {
       return;
     }
-    page.start();
+    page.preview();
   };
 }

@@ -1,5 +1,6 @@
 // The page: the control panel, the picture and the runs. Every rule comes
-// from the core through the module (core.*); this file only wires the page.
+// from the core through the module (core.*, and the session's rules in
+// core.Session); this file only wires the page.
 import { Runner } from './runner.js';
 import { attachExplorer } from './explore.js';
 import { attachFiles, showLink } from './files.js';
@@ -16,7 +17,7 @@ export class Page {
     this.context = this.canvas.getContext('2d');
     this.note = $('note');
     this.rgba = new Uint8ClampedArray(SIDE * SIDE * 4).fill(255);  // the picture as last shown
-    this.error = '';                  // an exploring run's, shown until a run finishes
+    this.session = new core.Session();  // which report counts, box or note
     this.latest = 0;
     this.frame = null;
     this.onRunEnd = [];               // for tests and the benchmark
@@ -37,8 +38,9 @@ export class Page {
     $('CheckDisp').checked = t.CheckDisp;
   }
 
-  showError(text) {
+  showError(text, detail = '') {
     $('errorText').textContent = text;
+    $('errorDetail').textContent = detail;
     const box = $('errorBox');
     if (!box.open) box.showModal();
   }
@@ -62,26 +64,44 @@ export class Page {
   // Start: the texts as they are now, staged repaints, an error box at the end.
   start() {
     this.latest = this.runner.request(this.texts(), true);
+    this.session.asked(this.latest, 'start');
     showLink(this);
+  }
+
+  // The first picture of a visit: Start's for the texts, drawn without
+  // moving the noise generator on, so that Start then draws the very same
+  // picture (and velmora-render does, for the same texts).
+  preview() {
+    this.latest = this.runner.request(this.texts(), true, true);
+    this.session.asked(this.latest, 'start');
   }
 
   // A gesture has written the panel's texts: an exploring run on them.
   explore() {
     this.latest = this.runner.request(this.texts(), false);
+    this.session.asked(this.latest, 'explore');
     showLink(this);
+  }
+
+  // A picture put back for Texts, which Start draws from them.
+  restore(rgba, texts) {
+    this.runner.stop();
+    this.latest = this.runner.nextId();
+    this.session.askedRestore(this.latest, texts, true);
+    this.show(rgba);
+    this.finished({ id: this.latest, staged: false, texts, result: { status: 'finished', error: '' }, ms: 0 });
   }
 
   stop() { this.runner.stop(); }
 
-  finished({ id, staged, result, ms }) {
+  finished({ id, staged, texts, result, ms }) {
     this.ends.push({ id, staged, result, ms });
     if (this.ends.length > 100) this.ends.shift();
-    if (id !== this.latest) return;   // a newer request is on its way
-    const failed = result.status === 'error';
-    if (result.status === 'finished') this.error = '';
-    if (failed && !staged) this.error = result.error;
-    this.setNote(this.error);
-    if (failed && staged) this.showError(result.error);
+    const shown = this.session.ended(id, texts, result);
+    if (shown === null) return;   // a newer request is on its way
+    this.setNote(shown.note);
+    $('pictureDescription').textContent = shown.description;
+    if (shown.box !== '') this.showError(shown.box, shown.boxDetail);
     for (const f of this.onRunEnd) f({ id, staged, result, ms });
   }
 
@@ -111,12 +131,13 @@ async function boot() {
     onDone: (done) => page.finished(done),
   });
   page.setTexts(core.defaultTexts());
-  // The progress line of a run still busy after 0.3 s, brought up to date every 0.2 s.
+  // The progress line, as the session's rules say, brought up to date at
+  // the core's cadence.
   setInterval(() => {
     const run = page.runner.current;
-    if (run && run.id === page.latest && performance.now() - run.asked >= core.progressAfterMs()) {
-      page.setNote(page.progress);
-    }
+    if (!run || page.progress === '') return;
+    const note = page.session.progress(run.id, page.progress, performance.now() - run.asked);
+    if (note !== null) page.setNote(note);
   }, core.progressEveryMs());
   const worldEdges = ['EditX1', 'EditX2', 'EditY1'];
   for (const id of worldEdges) $(id).addEventListener('blur', () => page.setY2());

@@ -10,7 +10,7 @@ const SUPERSEDE_AFTER_MS = 100;
 export class Runner {
   // makeWorker() gives a new Worker running worker.js; module is the
   // compiled WebAssembly module. Handlers: onFrame(rgba, id), onProgress(note),
-  // onDone({id, staged, result, ms}) for every run that ends or is stopped.
+  // onDone({id, staged, texts, result, ms}) for every run that ends or is stopped.
   constructor(makeWorker, module, handlers) {
     this.makeWorker = makeWorker;
     this.module = module;
@@ -33,9 +33,11 @@ export class Runner {
   }
 
   // A run on these texts: Start's (staged) or exploring's. Returns its id.
-  request(texts, staged) {
+  // KeepNoise: the noise generator is where it was before the run once it
+  // ends, so that the next run draws the same grain.
+  request(texts, staged, keepNoise = false) {
     const id = ++this.lastId;
-    this.pending = { id, texts, staged, asked: performance.now() };
+    this.pending = { id, texts, staged, keepNoise, asked: performance.now() };
     if (this.current !== null) {
       const took = performance.now() - this.current.sent;
       // Start during a run restarts it; a slow exploring run makes way.
@@ -44,6 +46,10 @@ export class Runner {
     this.next();
     return id;
   }
+
+  // An id for something shown without a run (a picture put back), so that
+  // reports of older requests no longer count.
+  nextId() { return ++this.lastId; }
 
   // Stops the run in progress (Esc, Stop); nothing waits after it.
   stop() {
@@ -56,7 +62,10 @@ export class Runner {
     this.worker.terminate();
     this.current = null;
     this.spawn();
-    if (stopped) this.h.onDone({ id: stopped.id, staged: stopped.staged, result: { status: 'stopped', error: '' } });
+    if (stopped) {
+      this.h.onDone({ id: stopped.id, staged: stopped.staged, texts: stopped.texts,
+                      result: { status: 'stopped', error: '' } });
+    }
   }
 
   next() {
@@ -64,8 +73,8 @@ export class Runner {
     this.current = this.pending;
     this.pending = null;
     this.current.sent = performance.now();
-    const { id, texts, staged } = this.current;
-    this.worker.postMessage({ type: 'run', id, texts, staged });
+    const { id, texts, staged, keepNoise } = this.current;
+    this.worker.postMessage({ type: 'run', id, texts, staged, keepNoise });
   }
 
   receive(m) {
@@ -84,7 +93,7 @@ export class Runner {
       this.current = null;
       this.noise = m.noise;
       this.h.onFrame(m.rgba, m.id);
-      this.h.onDone({ id: done.id, staged: done.staged, result: m.result, ms: m.ms });
+      this.h.onDone({ id: done.id, staged: done.staged, texts: done.texts, result: m.result, ms: m.ms });
       this.next();
     }
   }

@@ -23,9 +23,11 @@ self.onmessage = async (event) => {
       self.postMessage({ type: 'repaint', id: m.id, rgba }, [rgba.buffer]);
     };
     const onProgress = (note) => self.postMessage({ type: 'progress', id: m.id, note });
+    const before = m.keepNoise ? core.noiseState() : null;
     const started = performance.now();
     const result = core.render(m.texts, m.staged, onRepaint, onProgress);
     const ms = performance.now() - started;
+    if (before !== null) core.setNoiseState(before);
     const rgba = picture();
     self.postMessage({ type: 'done', id: m.id, result, ms, rgba, noise: core.noiseState() }, [rgba.buffer]);
   }

@@ -199,6 +199,7 @@ void TControl_Panel::SetDraw3D(QObject*) {
     TPicture_Image* image = Draw3D_->Image();
     connect(Session_.get(), &TRunSession::ShowFrame, image, &TPicture_Image::ShowImage);
     connect(Session_.get(), &TRunSession::NoteChanged, image, &TPicture_Image::SetNote);
+    connect(Session_.get(), &TRunSession::DescriptionChanged, image, &QWidget::setAccessibleDescription);
     connect(Explorer_.get(), &TViewExplorer::MenuRequested, Menus_, &TViewMenus::ShowPictureMenu);
     connect(Menus_, &TViewMenus::QuitRequested, this, &TControl_Panel::EndProgram);
     connect(Draw3D_.get(), &TView_Window::CloseRequested, this, &TControl_Panel::EndProgram);

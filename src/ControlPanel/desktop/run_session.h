@@ -1,15 +1,9 @@
 #pragma once
-// The rules of a session of runs, in one place. The session owns the render
-// worker and decides what its reports mean for the windows:
-// - only the latest request counts: frames and ends of older ones are
-//   dropped;
-// - a Start run ending on an error opens an error box (over BoxParent);
-// - an exploring run ending on an error opens none: its text, with the
-//   formula and the r and s where it failed, stands over the picture (the
-//   note) until the next run that finishes;
-// - a run still busy after 0.3 s shows its progress as the note, and Esc;
-// - a turntable export that fails opens a box naming the file and why.
-// The windows learn what to show through ShowFrame and NoteChanged.
+// A session of runs in the desktop: the render worker and the windows,
+// wired by the core's SessionRules (session_rules.h), which decide what the
+// worker's reports mean: which count, box or note, the progress line, what
+// the window shows. This class only carries their answers to the windows,
+// through ShowFrame, NoteChanged and error boxes over BoxParent.
 
 #include <cstdint>
 
@@ -21,6 +15,7 @@
 #include "ControlPanel/run/progress_note.h"
 #include "ControlPanel/desktop/render_worker.h"
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/session_rules.h"
 
 class QWidget;
 
@@ -55,13 +50,12 @@ public:
     void Shutdown();
 
     // A request has not finished yet.
-    bool Busy() const { return waiting_; }
+    bool Busy() const { return rules_.Busy(); }
     // Nothing is on its way and the window shows what Start draws from
-    // Texts (the last run on exactly these texts finished, or failed as
-    // Start's would; it was not stopped).
-    bool Shows(const PanelTexts& Texts) const;
+    // Texts (SessionRules::Shows).
+    bool Shows(const PanelTexts& Texts) const { return rules_.Shows(Texts); }
     // The outcome of the latest request that finished.
-    const RunOutcome& LastOutcome() const { return last_; }
+    const RunOutcome& LastOutcome() const { return rules_.LastOutcome(); }
     const QString& Note() const { return note_; }
     const RenderWorker& Worker() const { return worker_; }
 
@@ -72,35 +66,23 @@ signals:
     void ShowFrame(const QImage& Picture);
     // The line over the picture's bottom edge; empty: none.
     void NoteChanged(const QString& Text);
+    // What the picture shown shows, for screen readers; empty: not known.
+    void DescriptionChanged(const QString& Text);
 
 private:
-    void Ask(std::uint64_t Id);
+    void Ask(std::uint64_t Id, RequestKind Kind);
     void OnFrame(quint64 Id, const QImage& Picture);
     void OnProgress(quint64 Id, RunPhase Phase, int Done, int Total);
     void OnFinished(const RenderWorker::Result& Result);
-    void SetNote(const QString& Text);
+    void SetNote(const std::string& Text);
 
     TPanelFields& fields_;
     QWidget& boxParent_;
     RenderWorker worker_;
-    std::uint64_t latest_ = 0;
-    bool waiting_ = false;
-    bool exporting_ = false;
+    SessionRules rules_;
     QElapsedTimer clock_;
-    QString error_;  // of the last exploring run that ended on one
     QString note_;
-    RunOutcome last_;
     QImage shown_;  // the frame on screen, given back to the worker once replaced
-    // What the window shows: the picture Start draws from shownTexts_,
-    // unless a run was stopped or a picture of unknown texts put back.
-    PanelTexts shownTexts_;
-    bool shownIsStarts_ = false;
-    PanelTexts restoreTexts_;
-    bool restoreShown_ = false;
 };
-
-// The note for an exploring run's error: the message, then where a formula
-// failed ("… in y(r,s) at r = 0, s = 3.14").
-QString ErrorNote(const RunOutcome& Outcome);
 
 }  // namespace velmora

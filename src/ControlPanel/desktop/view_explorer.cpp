@@ -125,9 +125,7 @@ void TViewExplorer::Escape() {
     EndDrag();
     const FieldKey fields[] = {FieldsTurnedBy(target_).Horizontal, FieldsTurnedBy(target_).Vertical};
     for (const FieldKey field : fields) fields_.SetText(field, atPress_.*field);
-    // The picture from before the press only when it was Start's for the
-    // texts now back in the panel; otherwise those texts are drawn anew.
-    if (shownAtPress_ && fields_.Texts() == atPress_)
+    if (EscPutsThePictureBack(shownAtPress_, atPress_, fields_.Texts()))
         session_.Restore(pictureAtPress_, atPress_, true);
     else
         session_.Explore();
