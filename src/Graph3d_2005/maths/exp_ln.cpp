@@ -44,7 +44,8 @@ constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
 //    Th rh exactly (TwoProd), the other products and the final sums of the
 //    low part, each under 2^-17.9 Th, add at most 4 * 2^-70.9.
 // Total below 2^-67.8 of the result (>= 0.997 T); kExpBound = 2^-67.
-bool ExpFast(double x, double& hi, double& lo, double& scale) {
+template <class Products>
+[[gnu::always_inline]] inline bool ExpFastWith(double x, double& hi, double& lo, double& scale) {
     const double ax = std::fabs(x);
     if (!(ax <= 708.0) || ax < 0x1p-54) return false;
     const double t = x * k128ByLn2 + kShifter;
@@ -58,7 +59,7 @@ bool ExpFast(double x, double& hi, double& lo, double& scale) {
     const int j = static_cast<int>(k & 127);
     const Pair& T = kExp2Table[j];
     double ph, pl;
-    TwoProd(T.hi, rh, ph, pl);
+    Products::TwoProd(T.hi, rh, ph, pl);
     double h, e;
     FastTwoSum(T.hi, ph, h, e);
     const double l = e + (((pl + T.lo) + T.lo * rh) + T.hi * sLo);
@@ -81,7 +82,8 @@ bool ExpFast(double x, double& hi, double& lo, double& scale) {
 // plus 2^-68 relative. Where c = 1 and e = 0 (x within 2^-9 of 1) the
 // absolute terms are all proportional to r^3 and fall under 2^-68 of the
 // result too, so err is then relative only.
-bool LnFast(double x, double& hi, double& lo, double& err) {
+template <class Products>
+[[gnu::always_inline]] inline bool LnFastWith(double x, double& hi, double& lo, double& err) {
     if (!(x > 0) || x > std::numeric_limits<double>::max()) return false;
     int e = 0;
     if (x < 0x1p-1022) {
@@ -103,7 +105,7 @@ bool LnFast(double x, double& hi, double& lo, double& err) {
     double rh, rl;
     TwoSum(mHi * L.c - 1.0, mLo * L.c, rh, rl);
     double qh, ql;
-    TwoProd(rh, rh, qh, ql);
+    Products::TwoProd(rh, rh, qh, ql);
     const double p3 = rh * rh * rh *
                       (1.0 / 3 - rh * (0.25 - rh * (0.2 - rh * (1.0 / 6 - rh * (1.0 / 7 - rh * 0.125)))));
     const double ed = static_cast<double>(e);
@@ -119,36 +121,85 @@ bool LnFast(double x, double& hi, double& lo, double& err) {
     return true;
 }
 
-}  // namespace detail
+namespace {
 
-double Exp(double x) {
+template <class Products>
+[[gnu::always_inline]] inline double ExpWith(double x) {
     double hi, lo, scale, result;
-    if (detail::ExpFast(x, hi, lo, scale)) {
-        if (!fast::kMathsFirstPhase) return detail::ExpPrecise(x);
+    if (ExpFastWith<Products>(x, hi, lo, scale)) {
+        if (!fast::kMathsFirstPhase) return ExpPrecise(x);
         // Scaled only once rounded: the low part alone could fall below the
         // normal range.
-        if (detail::RoundsAlike(hi, lo, detail::kExpBound * hi, result)) return result * scale;
-        return detail::ExpPrecise(x);
+        if (RoundsAlike(hi, lo, kExpBound * hi, result)) return result * scale;
+        return ExpPrecise(x);
     }
     if (std::isnan(x)) return x + x;
     if (std::fabs(x) < 0x1p-54) return 1.0;  // 1 + x rounds to 1, both sides
     if (x > 710.0) return std::numeric_limits<double>::infinity();
     if (x < -746.0) return 0.0;
-    return detail::ExpPrecise(x);  // the edges of the range: subnormal, near overflow
+    return ExpPrecise(x);  // the edges of the range: subnormal, near overflow
 }
 
-double Ln(double x) {
+template <class Products>
+[[gnu::always_inline]] inline double LnWith(double x) {
     double hi, lo, err, result;
-    if (detail::LnFast(x, hi, lo, err)) {
+    if (LnFastWith<Products>(x, hi, lo, err)) {
         // Without the first phase its value is only the precise path's start.
-        if (!fast::kMathsFirstPhase) return detail::LnPrecise(x, hi);
-        if (detail::RoundsAlike(hi, lo, err, result)) return result;
-        return detail::LnPrecise(x, hi);
+        if (!fast::kMathsFirstPhase) return LnPrecise(x, hi);
+        if (RoundsAlike(hi, lo, err, result)) return result;
+        return LnPrecise(x, hi);
     }
     if (std::isnan(x)) return x + x;
     if (x == 0) return -std::numeric_limits<double>::infinity();
     if (x < 0) return std::numeric_limits<double>::quiet_NaN();
     return x;  // +inf
+}
+
+double ExpDekker(double x) { return ExpWith<DekkerProducts>(x); }
+double LnDekker(double x) { return LnWith<DekkerProducts>(x); }
+#if VELMORA_FMA_PRODUCTS
+VELMORA_FMA_TARGET double ExpFma(double x) { return ExpWith<FmaProducts>(x); }
+VELMORA_FMA_TARGET double LnFma(double x) { return LnWith<FmaProducts>(x); }
+VELMORA_FMA_TARGET bool ExpFastFma(double x, double& hi, double& lo, double& scale) {
+    return ExpFastWith<FmaProducts>(x, hi, lo, scale);
+}
+VELMORA_FMA_TARGET bool LnFastFma(double x, double& hi, double& lo, double& err) {
+    return LnFastWith<FmaProducts>(x, hi, lo, err);
+}
+#endif
+
+}  // namespace
+
+bool ExpFast(double x, double& hi, double& lo, double& scale, ExactProducts products) {
+#if VELMORA_FMA_PRODUCTS
+    if (products == ExactProducts::kFma) return ExpFastFma(x, hi, lo, scale);
+#endif
+    (void)products;
+    return ExpFastWith<DekkerProducts>(x, hi, lo, scale);
+}
+
+bool LnFast(double x, double& hi, double& lo, double& err, ExactProducts products) {
+#if VELMORA_FMA_PRODUCTS
+    if (products == ExactProducts::kFma) return LnFastFma(x, hi, lo, err);
+#endif
+    (void)products;
+    return LnFastWith<DekkerProducts>(x, hi, lo, err);
+}
+
+}  // namespace detail
+
+double Exp(double x) {
+#if VELMORA_FMA_PRODUCTS
+    if (detail::gFmaProducts) return detail::ExpFma(x);
+#endif
+    return detail::ExpDekker(x);
+}
+
+double Ln(double x) {
+#if VELMORA_FMA_PRODUCTS
+    if (detail::gFmaProducts) return detail::LnFma(x);
+#endif
+    return detail::LnDekker(x);
 }
 
 }  // namespace velmora::maths
