@@ -149,6 +149,38 @@ TEST(MathsAgainstMpfr, FastPathsStayWithinTheirBounds) {
     }
 }
 
+// Ranges that once went to the precise path on every call, now on the fast
+// path: all correctly rounded, within the fast path's bound, and the precise
+// path no more often than elsewhere (about one call in several thousand).
+TEST(MathsAgainstMpfr, FormerlySlowRangesTakeTheFastPath) {
+    const struct {
+        Fn f;
+        double lo, hi;
+    } kRanges[] = {
+        {Fn::Exp, 708.0, 0x1.62e42fefa39efp+9},  // up to the last finite result
+        {Fn::Exp, 709.78, 0x1.62e42fefa39efp+9},  // 2^1024 times e^r: hi and lo doubled
+    };
+    for (const auto& range : kRanges) {
+        std::mt19937_64 g(708);
+        constexpr int kCount = 100000;
+        int mismatches = 0, outOfBound = 0;
+        const auto before = detail::gPreciseCalls.load();
+        for (int i = 0; i < kCount; ++i) {
+            const double x = i == 0 ? range.hi : Uniform(g, range.lo, range.hi);
+            const double got = Call(range.f, x), want = Reference(range.f, x);
+            if (!SameBits(got, want) && ++mismatches <= 10)
+                ADD_FAILURE() << Name(range.f) << "(" << std::hexfloat << x << ") = " << got << ", MPFR " << want;
+            double hi, lo, scale;
+            if (range.f == Fn::Exp &&
+                (!detail::ExpFast(x, hi, lo, scale) || RelativeError(range.f, x, hi, lo, scale) >= detail::kExpBound))
+                ++outOfBound;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(outOfBound, 0) << Name(range.f) << " on [" << range.lo << ", " << range.hi << "]";
+        EXPECT_LT(detail::gPreciseCalls.load() - before, kCount / 1000u) << Name(range.f);
+    }
+}
+
 class MillionRandom : public ::testing::TestWithParam<Fn> {};
 
 TEST_P(MillionRandom, AllCorrectlyRounded) {

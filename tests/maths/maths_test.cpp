@@ -137,6 +137,7 @@ TEST(ExactProducts, BothKernelsGiveTheFastPathsTheSameBits) {
         double x;
     } kEnds[] = {
         {Fn::Exp, 708.0}, {Fn::Exp, -708.0}, {Fn::Exp, 0x1p-54}, {Fn::Exp, -0x1p-54}, {Fn::Exp, 0x1.62e42fefa39efp-8},
+        {Fn::Exp, 0x1.62e42fefa39efp+9}, {Fn::Exp, 709.5},
         {Fn::Ln, 0x1p-1074}, {Fn::Ln, 0x1.fffffffffffffp+1023}, {Fn::Ln, 0x1.0000000000001p0},
         {Fn::Ln, 0x1.fffffffffffffp-1}, {Fn::Ln, 0x1.6a09e667f3bcdp0}, {Fn::Ln, 0x1.6a09e667f3bcep0},
         {Fn::Sin, 0x1p-27}, {Fn::Sin, 0x1.fffffffffffffp19}, {Fn::Sin, 0x1.921fb54442d18p0},

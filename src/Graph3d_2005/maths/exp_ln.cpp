@@ -17,12 +17,14 @@ namespace detail {
 namespace {
 
 // ln2/128 in two parts: the first with 36 significant bits, so that k times
-// it is exact for |k| < 2^17; the rest of ln2/128 beyond the two is under
+// it is exact for |k| <= 2^17; the rest of ln2/128 beyond the two is under
 // 2^-100.
 constexpr double kLn2By128Hi = 0x1.62e42fefap-8;
 constexpr double kLn2By128Lo = 0x1.cf79abc9e3b3ap-47;
 constexpr double k128ByLn2 = 0x1.71547652b82fep+7;
 constexpr double kShifter = 0x1.8p52;  // adding it rounds to an integer
+// The largest argument with a finite e^x (maths.h); there k = 2^17.
+constexpr double kExpLargest = 0x1.62e42fefa39efp+9;
 
 // ln 2 with 42 significant bits (e times it is exact for |e| < 2^11), and
 // the rest; beyond the two under 2^-102.
@@ -31,7 +33,9 @@ constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
 
 }  // namespace
 
-// Fast e^x for 2^-54 <= |x| <= 708 (normal results only).
+// e^x = (hi + lo) 2^power, for 2^-54 <= |x|, -708 <= x <= kExpLargest
+// (normal results only; up to the overflow threshold the reduction below
+// stays exact).
 // x = (128 k + j) ln2/128 + r, |r| <= ln2/256 + 2^-40 < 2^-8.5:
 //  - k ln2/128's first part is exact, and so is x minus it (the two are
 //    within a factor 2 unless k = 0); the second part's product is off by
@@ -45,9 +49,7 @@ constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
 //    low part, each under 2^-17.9 Th, add at most 4 * 2^-70.9.
 // Total below 2^-67.8 of the result (>= 0.997 T); kExpBound = 2^-67.
 template <class Products>
-[[gnu::always_inline]] inline bool ExpFastWith(double x, double& hi, double& lo, double& scale) {
-    const double ax = std::fabs(x);
-    if (!(ax <= 708.0) || ax < 0x1p-54) return false;
+[[gnu::always_inline]] inline int ExpReduced(double x, double& hi, double& lo) {
     const double t = x * k128ByLn2 + kShifter;
     const double kd = t - kShifter;
     const std::int64_t k = static_cast<std::int64_t>(kd);
@@ -62,10 +64,34 @@ template <class Products>
     Products::TwoProd(T.hi, rh, ph, pl);
     double h, e;
     FastTwoSum(T.hi, ph, h, e);
-    const double l = e + (((pl + T.lo) + T.lo * rh) + T.hi * sLo);
+    lo = e + (((pl + T.lo) + T.lo * rh) + T.hi * sLo);
     hi = h;
-    lo = l;
-    scale = TwoTo(static_cast<int>((k - j) / 128));
+    return static_cast<int>((k - j) / 128);
+}
+
+// Above 708, out of the common path. 2^power is a double up to 2^1023; at
+// 2^1024 (x from 709.78, k = 2^17) scale is 2^1023 and hi and lo are
+// doubled, exactly. Dekker's products here whichever kernel is in use: the
+// same bits, and this is no FMA code.
+static bool ExpFastNearOverflow(double x, double& hi, double& lo, double& scale) {
+    if (!(x > 708.0 && x <= kExpLargest)) return false;
+    const int power = ExpReduced<DekkerProducts>(x, hi, lo);
+    if (power > 1023) {
+        hi *= 2;
+        lo *= 2;
+        scale = TwoTo(1023);
+    } else {
+        scale = TwoTo(power);
+    }
+    return true;
+}
+
+// Fast e^x = (hi + lo) scale, scale a power of 2, for |x| <= 708.
+template <class Products>
+[[gnu::always_inline]] inline bool ExpFastWith(double x, double& hi, double& lo, double& scale) {
+    const double ax = std::fabs(x);
+    if (!(ax <= 708.0) || ax < 0x1p-54) return false;
+    scale = TwoTo(ExpReduced<Products>(x, hi, lo));
     return true;
 }
 
@@ -123,21 +149,33 @@ template <class Products>
 
 namespace {
 
-template <class Products>
-[[gnu::always_inline]] inline double ExpWith(double x) {
-    double hi, lo, scale, result;
-    if (ExpFastWith<Products>(x, hi, lo, scale)) {
-        if (!fast::kMathsFirstPhase) return ExpPrecise(x);
-        // Scaled only once rounded: the low part alone could fall below the
-        // normal range.
-        if (RoundsAlike(hi, lo, kExpBound * hi, result)) return result * scale;
-        return ExpPrecise(x);
-    }
+[[gnu::always_inline]] inline double ExpRounded(double x, double hi, double lo, double scale) {
+    double result;
+    if (!fast::kMathsFirstPhase) return ExpPrecise(x);
+    // Scaled only once rounded: the low part alone could fall below the
+    // normal range. A result of 2 times 2^1023 would be +inf, as it should
+    // be, but no argument up to kExpLargest rounds to it.
+    if (RoundsAlike(hi, lo, kExpBound * hi, result)) return result * scale;
+    return ExpPrecise(x);
+}
+
+// e^x where |x| > 708, |x| < 2^-54 or x is NaN: apart from the calls, out
+// of the common path.
+[[gnu::noinline, gnu::cold]] double ExpElsewhere(double x) {
+    double hi, lo, scale;
+    if (ExpFastNearOverflow(x, hi, lo, scale)) return ExpRounded(x, hi, lo, scale);
     if (std::isnan(x)) return x + x;
     if (std::fabs(x) < 0x1p-54) return 1.0;  // 1 + x rounds to 1, both sides
-    if (x > 710.0) return std::numeric_limits<double>::infinity();
+    if (x > kExpLargest) return std::numeric_limits<double>::infinity();
     if (x < -746.0) return 0.0;
-    return ExpPrecise(x);  // the edges of the range: subnormal, near overflow
+    return ExpPrecise(x);  // results below the normal range, and next to it
+}
+
+template <class Products>
+[[gnu::always_inline]] inline double ExpWith(double x) {
+    double hi, lo, scale;
+    if (ExpFastWith<Products>(x, hi, lo, scale)) return ExpRounded(x, hi, lo, scale);
+    return ExpElsewhere(x);
 }
 
 template <class Products>
@@ -171,6 +209,7 @@ VELMORA_FMA_TARGET bool LnFastFma(double x, double& hi, double& lo, double& err)
 }  // namespace
 
 bool ExpFast(double x, double& hi, double& lo, double& scale, ExactProducts products) {
+    if (ExpFastNearOverflow(x, hi, lo, scale)) return true;
 #if VELMORA_FMA_PRODUCTS
     if (products == ExactProducts::kFma) return ExpFastFma(x, hi, lo, scale);
 #endif
