@@ -76,22 +76,26 @@ TEST(MathsAgainstMpfr, HardAndEdgeCases) {
     }
 }
 
-// Whether the fast path takes x and can round its result itself.
-bool FastRounds(Fn f, double x) {
+// Whether the fast path takes x (taken) and can round its result itself.
+bool FastRounds(Fn f, double x, bool& taken) {
     double hi, lo, scale, err, out;
     switch (f) {
         case Fn::Exp:
-            return detail::ExpFast(x, hi, lo, scale) && detail::RoundsAlike(hi, lo, detail::kExpBound * hi, out);
+            taken = detail::ExpFast(x, hi, lo, scale);
+            return taken && detail::ExpFastRounds(hi, lo, scale, out);
         case Fn::Ln:
-            return detail::LnFast(x, hi, lo, err) && detail::RoundsAlike(hi, lo, err, out);
+            taken = detail::LnFast(x, hi, lo, err);
+            return taken && detail::RoundsAlike(hi, lo, err, out);
         case Fn::Sin:
         case Fn::Cos:
-            return detail::SinCosFast(x, f == Fn::Cos, hi, lo) &&
+            taken = detail::SinCosFast(x, f == Fn::Cos, hi, lo);
+            return taken &&
                    detail::RoundsAlike(hi, lo, detail::kSinCosBound * std::fabs(hi) + detail::kSinCosAbsBound, out);
         case Fn::Atan:
-            return detail::AtanFast(x, hi, lo) && detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), out);
+            taken = detail::AtanFast(x, hi, lo);
+            return taken && detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), out);
     }
-    return false;
+    return taken = false;
 }
 
 // The cases the fast path cannot round: the constructed and published ones
@@ -105,7 +109,8 @@ TEST(MathsAgainstMpfr, PrecisePathDecidesTheHardCases) {
         int found = 0;
         for (std::uint64_t i = 0; found < 25 && i < 5000000; ++i) {
             const double x = RandomArgument(f, g, i % 3 == 0 ? 1 : i);  // moderate arguments
-            if (std::isfinite(x) && !FastRounds(f, x) && (f != Fn::Ln || x > 0)) {
+            bool taken;
+            if (!FastRounds(f, x, taken) && taken) {
                 hard.push_back({f, x});
                 ++found;
             }
@@ -159,6 +164,9 @@ TEST(MathsAgainstMpfr, FormerlySlowRangesTakeTheFastPath) {
     } kRanges[] = {
         {Fn::Exp, 708.0, 0x1.62e42fefa39efp+9},  // up to the last finite result
         {Fn::Exp, 709.78, 0x1.62e42fefa39efp+9},  // 2^1024 times e^r: hi and lo doubled
+        {Fn::Exp, -746.0, -708.0},                // results near and below the normal range
+        {Fn::Exp, -746.0, -740.0},                // a few bits, down to +0
+        {Fn::Exp, -708.8, -708.0},                // around the smallest normal, 2^-1022
     };
     for (const auto& range : kRanges) {
         std::mt19937_64 g(708);

@@ -48,12 +48,10 @@ constexpr double kLn2Lo = 0x1.ef35793c7673p-45;
 //    Th rh exactly (TwoProd), the other products and the final sums of the
 //    low part, each under 2^-17.9 Th, add at most 4 * 2^-70.9.
 // Total below 2^-67.8 of the result (>= 0.997 T); kExpBound = 2^-67.
+// ExpFromFirstPart is the part from a = x - kd kLn2By128Hi (exact) on.
 template <class Products>
-[[gnu::always_inline]] inline int ExpReduced(double x, double& hi, double& lo) {
-    const double t = x * k128ByLn2 + kShifter;
-    const double kd = t - kShifter;
+[[gnu::always_inline]] inline int ExpFromFirstPart(double a, double kd, double& hi, double& lo) {
     const std::int64_t k = static_cast<std::int64_t>(kd);
-    const double a = x - kd * kLn2By128Hi;
     double rh, rl;
     TwoSum(a, -(kd * kLn2By128Lo), rh, rl);
     const double p = rh * rh * (0.5 + rh * (1.0 / 6 + rh * (1.0 / 24 + rh * (1.0 / 120 + rh * (1.0 / 720)))));
@@ -67,6 +65,12 @@ template <class Products>
     lo = e + (((pl + T.lo) + T.lo * rh) + T.hi * sLo);
     hi = h;
     return static_cast<int>((k - j) / 128);
+}
+
+template <class Products>
+[[gnu::always_inline]] inline int ExpReduced(double x, double& hi, double& lo) {
+    const double kd = (x * k128ByLn2 + kShifter) - kShifter;
+    return ExpFromFirstPart<Products>(x - kd * kLn2By128Hi, kd, hi, lo);
 }
 
 // Above 708, out of the common path. 2^power is a double up to 2^1023; at
@@ -83,6 +87,27 @@ static bool ExpFastNearOverflow(double x, double& hi, double& lo, double& scale)
     } else {
         scale = TwoTo(power);
     }
+    return true;
+}
+
+// Below -708, also out of the common path, for x >= -746 (results from
+// 2^-1076.3 to 2^-1021.4): e^x = (hi + lo) 2^-1074, hi < 2^53, so that its
+// rounding to an integer is the rounding of e^x (ExpFastRounds). Here
+// -k < 2^17.1 (2^17.07 at -746), beyond the exact products of kd and kLn2By128Hi: kd is split
+// as -2^17 + (kd + 2^17), each part's product exact; x minus the first is
+// exact (the two within 3 % of each other), and so is the rest minus the
+// second (the two within a factor 2: r is at most half of it, unless the
+// second part is 0). kd kLn2By128Lo is now off by 2^-81.1 and the omitted
+// third part adds 2^-82.9, so r is within 2^-80.5: the bound stays
+// kExpBound. Dekker's products, as above.
+static bool ExpFastBelowNormal(double x, double& hi, double& lo) {
+    if (!(x < -708.0 && x >= -746.0)) return false;
+    const double kd = (x * k128ByLn2 + kShifter) - kShifter;
+    const double kd1 = -0x1p17, kd2 = kd - kd1;
+    const double a = (x - kd1 * kLn2By128Hi) - kd2 * kLn2By128Hi;
+    const double scale = TwoTo(ExpFromFirstPart<DekkerProducts>(a, kd, hi, lo) + 1074);
+    hi *= scale;
+    lo *= scale;
     return true;
 }
 
@@ -147,6 +172,31 @@ template <class Products>
     return true;
 }
 
+// The rounding test on ExpFast's results. Below the normal range (scale
+// 2^-1074) the result is rounded to an integer, hi + lo's distance to the
+// nearest half-integer against the bound plus 2^-50 for the rounding of the
+// small sums (|e| <= 1/2, |lo| <= 1 in these units).
+bool ExpFastRounds(double hi, double lo, double scale, double& result) {
+    if (scale != 0x1p-1074) {
+        if (!RoundsAlike(hi, lo, kExpBound * hi, result)) return false;
+        result *= scale;
+        return true;
+    }
+    double rounded;
+    if (hi < 0x1p52) {
+        double s, e;
+        FastTwoSum(0x1p52, hi, s, e);  // s on the integers, e the rest
+        const double err = kExpBound * hi + 0x1p-50;
+        const double up = s + ((e + lo) + err);
+        if (up != s + ((e + lo) - err)) return false;
+        rounded = up - 0x1p52;
+    } else if (!RoundsAlike(hi, lo, kExpBound * hi, rounded)) {  // the same spacing, 1
+        return false;
+    }
+    result = (rounded * 0x1p-52) * 0x1p-1022;  // exact: an integer times 2^-1074
+    return true;
+}
+
 namespace {
 
 [[gnu::always_inline]] inline double ExpRounded(double x, double hi, double lo, double scale) {
@@ -162,13 +212,15 @@ namespace {
 // e^x where |x| > 708, |x| < 2^-54 or x is NaN: apart from the calls, out
 // of the common path.
 [[gnu::noinline, gnu::cold]] double ExpElsewhere(double x) {
-    double hi, lo, scale;
-    if (ExpFastNearOverflow(x, hi, lo, scale)) return ExpRounded(x, hi, lo, scale);
+    double hi, lo, scale = 0x1p-1074, result;
+    if (ExpFastBelowNormal(x, hi, lo) || ExpFastNearOverflow(x, hi, lo, scale)) {
+        if (fast::kMathsFirstPhase && ExpFastRounds(hi, lo, scale, result)) return result;
+        return ExpPrecise(x);
+    }
     if (std::isnan(x)) return x + x;
     if (std::fabs(x) < 0x1p-54) return 1.0;  // 1 + x rounds to 1, both sides
     if (x > kExpLargest) return std::numeric_limits<double>::infinity();
-    if (x < -746.0) return 0.0;
-    return ExpPrecise(x);  // results below the normal range, and next to it
+    return 0.0;  // x < -746: e^x is under a quarter of the smallest subnormal
 }
 
 template <class Products>
@@ -210,6 +262,10 @@ VELMORA_FMA_TARGET bool LnFastFma(double x, double& hi, double& lo, double& err)
 
 bool ExpFast(double x, double& hi, double& lo, double& scale, ExactProducts products) {
     if (ExpFastNearOverflow(x, hi, lo, scale)) return true;
+    if (ExpFastBelowNormal(x, hi, lo)) {
+        scale = 0x1p-1074;
+        return true;
+    }
 #if VELMORA_FMA_PRODUCTS
     if (products == ExactProducts::kFma) return ExpFastFma(x, hi, lo, scale);
 #endif

@@ -32,8 +32,11 @@ inline constexpr double kSinCosBound = 0x1p-63;
 inline constexpr double kSinCosAbsBound = 0x1p-96;
 inline constexpr double kAtanBound = 0x1p-64;
 
-// e^x = (hi + lo) * scale, scale a power of 2.
+// e^x = (hi + lo) * scale, scale a power of 2; below the normal range
+// scale is 2^-1074 and hi < 2^53. ExpFastRounds is Exp's rounding test on
+// that: true, with the result, when the whole bound rounds alike.
 bool ExpFast(double x, double& hi, double& lo, double& scale, ExactProducts products = ActiveExactProducts());
+bool ExpFastRounds(double hi, double lo, double scale, double& result);
 bool LnFast(double x, double& hi, double& lo, double& err, ExactProducts products = ActiveExactProducts());
 bool SinCosFast(double x, bool cosine, double& hi, double& lo, ExactProducts products = ActiveExactProducts());
 bool AtanFast(double x, double& hi, double& lo, ExactProducts products = ActiveExactProducts());
