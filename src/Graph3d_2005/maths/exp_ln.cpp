@@ -92,14 +92,14 @@ static bool ExpFastNearOverflow(double x, double& hi, double& lo, double& scale)
 
 // Below -708, also out of the common path, for x >= -746 (results from
 // 2^-1076.3 to 2^-1021.4): e^x = (hi + lo) 2^-1074, hi < 2^53, so that its
-// rounding to an integer is the rounding of e^x (ExpFastRounds). Here
-// -k < 2^17.1 (2^17.07 at -746), beyond the exact products of kd and kLn2By128Hi: kd is split
-// as -2^17 + (kd + 2^17), each part's product exact; x minus the first is
-// exact (the two within 3 % of each other), and so is the rest minus the
-// second (the two within a factor 2: r is at most half of it, unless the
-// second part is 0). kd kLn2By128Lo is now off by 2^-81.1 and the omitted
-// third part adds 2^-82.9, so r is within 2^-80.5: the bound stays
-// kExpBound. Dekker's products, as above.
+// rounding to an integer is the rounding of e^x (ExpFastRounds). Here -k
+// reaches 2^17.07, beyond the exact products of kd and kLn2By128Hi: kd is
+// split as -2^17 + (kd + 2^17), each part's product exact; x minus the
+// first is exact (the two within 6 % of each other), and so is the rest
+// minus the second (the two within a factor 2: r is at most half of it,
+// unless the second part is 0). kd kLn2By128Lo is now off by 2^-81.1 and
+// the omitted third part adds 2^-82.9, so r is within 2^-80.5: the bound
+// stays kExpBound. Dekker's products, as above.
 static bool ExpFastBelowNormal(double x, double& hi, double& lo) {
     if (!(x < -708.0 && x >= -746.0)) return false;
     const double kd = (x * k128ByLn2 + kShifter) - kShifter;
