@@ -28,6 +28,11 @@ inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
 // precise path decides every call.
 inline constexpr bool kMathsFirstPhase = VELMORA_FAST_PATHS != 0;
 
+// The maths library's exact products from the fused multiply-add where the
+// processor has one, instead of Dekker's splitting (maths/dd.h); also forced
+// off at run time by the environment variable VELMORA_MATHS_PORTABLE.
+inline constexpr bool kFmaProducts = VELMORA_FAST_PATHS != 0;
+
 // Lines drawn by one walk without a branch per step, for all their cases.
 inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 

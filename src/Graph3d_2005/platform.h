@@ -2,8 +2,9 @@
 // What the exact pictures need of the platform. The order of every
 // floating-point operation is part of the behaviour, and so is the format of
 // every value: IEEE binary64 doubles computed as doubles (FLT_EVAL_METHOD 0),
-// no contraction into fused multiply-adds (-ffp-contract=off, and no fma
-// call) and no fast-math. The extended-precision steps are done by
+// no contraction into fused multiply-adds (-ffp-contract=off; the one
+// explicit fma is the maths library's exact product, maths/dd.h, whose
+// result is the same bits as without it) and no fast-math. The extended-precision steps are done by
 // numbers/extended.h on every platform, so long double may have any format.
 //
 // Supported: x86-64 and AArch64 with GCC 12 or later or Clang 14 or later

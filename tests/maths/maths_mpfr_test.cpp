@@ -76,22 +76,26 @@ TEST(MathsAgainstMpfr, HardAndEdgeCases) {
     }
 }
 
-// Whether the fast path takes x and can round its result itself.
-bool FastRounds(Fn f, double x) {
+// Whether the fast path takes x (taken) and can round its result itself.
+bool FastRounds(Fn f, double x, bool& taken) {
     double hi, lo, scale, err, out;
     switch (f) {
         case Fn::Exp:
-            return detail::ExpFast(x, hi, lo, scale) && detail::RoundsAlike(hi, lo, detail::kExpBound * hi, out);
+            taken = detail::ExpFast(x, hi, lo, scale);
+            return taken && detail::ExpFastRounds(hi, lo, scale, out);
         case Fn::Ln:
-            return detail::LnFast(x, hi, lo, err) && detail::RoundsAlike(hi, lo, err, out);
+            taken = detail::LnFast(x, hi, lo, err);
+            return taken && detail::RoundsAlike(hi, lo, err, out);
         case Fn::Sin:
         case Fn::Cos:
-            return detail::SinCosFast(x, f == Fn::Cos, hi, lo) &&
+            taken = detail::SinCosFast(x, f == Fn::Cos, hi, lo);
+            return taken &&
                    detail::RoundsAlike(hi, lo, detail::kSinCosBound * std::fabs(hi) + detail::kSinCosAbsBound, out);
         case Fn::Atan:
-            return detail::AtanFast(x, hi, lo) && detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), out);
+            taken = detail::AtanFast(x, hi, lo);
+            return taken && detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), out);
     }
-    return false;
+    return taken = false;
 }
 
 // The cases the fast path cannot round: the constructed and published ones
@@ -105,7 +109,8 @@ TEST(MathsAgainstMpfr, PrecisePathDecidesTheHardCases) {
         int found = 0;
         for (std::uint64_t i = 0; found < 25 && i < 5000000; ++i) {
             const double x = RandomArgument(f, g, i % 3 == 0 ? 1 : i);  // moderate arguments
-            if (std::isfinite(x) && !FastRounds(f, x) && (f != Fn::Ln || x > 0)) {
+            bool taken;
+            if (!FastRounds(f, x, taken) && taken) {
                 hard.push_back({f, x});
                 ++found;
             }
@@ -146,6 +151,41 @@ TEST(MathsAgainstMpfr, FastPathsStayWithinTheirBounds) {
         }
         EXPECT_LT(worst, 1.0) << Name(f);
         std::printf("%s: worst fast-path error %.3g of its bound\n", Name(f), worst);
+    }
+}
+
+// Ranges that once went to the precise path on every call, now on the fast
+// path: all correctly rounded, within the fast path's bound, and the precise
+// path no more often than elsewhere (about one call in several thousand).
+TEST(MathsAgainstMpfr, FormerlySlowRangesTakeTheFastPath) {
+    const struct {
+        Fn f;
+        double lo, hi;
+    } kRanges[] = {
+        {Fn::Exp, 708.0, 0x1.62e42fefa39efp+9},  // up to the last finite result
+        {Fn::Exp, 709.78, 0x1.62e42fefa39efp+9},  // 2^1024 times e^r: hi and lo doubled
+        {Fn::Exp, -746.0, -708.0},                // results near and below the normal range
+        {Fn::Exp, -746.0, -740.0},                // a few bits, down to +0
+        {Fn::Exp, -708.8, -708.0},                // around the smallest normal, 2^-1022
+    };
+    for (const auto& range : kRanges) {
+        std::mt19937_64 g(708);
+        constexpr int kCount = 100000;
+        int mismatches = 0, outOfBound = 0;
+        const auto before = detail::gPreciseCalls.load();
+        for (int i = 0; i < kCount; ++i) {
+            const double x = i == 0 ? range.hi : Uniform(g, range.lo, range.hi);
+            const double got = Call(range.f, x), want = Reference(range.f, x);
+            if (!SameBits(got, want) && ++mismatches <= 10)
+                ADD_FAILURE() << Name(range.f) << "(" << std::hexfloat << x << ") = " << got << ", MPFR " << want;
+            double hi, lo, scale;
+            if (range.f == Fn::Exp &&
+                (!detail::ExpFast(x, hi, lo, scale) || RelativeError(range.f, x, hi, lo, scale) >= detail::kExpBound))
+                ++outOfBound;
+        }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(outOfBound, 0) << Name(range.f) << " on [" << range.lo << ", " << range.hi << "]";
+        EXPECT_LT(detail::gPreciseCalls.load() - before, kCount / 1000u) << Name(range.f);
     }
 }
 

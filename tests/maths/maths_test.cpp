@@ -5,9 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <utility>
+#include <vector>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
+#include "Graph3d_2005/fast_paths.h"
+#include "Graph3d_2005/maths/fast.h"
 #include "Graph3d_2005/maths/maths.h"
 #include "Graph3d_2005/maths/precise.h"
 #include "Graph3d_2005/maths/wide.h"
@@ -84,6 +93,85 @@ TEST(Maths, WordProductByHalves) {
             EXPECT_EQ(halves.lo, a * b);
 #endif
         }
+}
+
+// The processor's fused multiply-add, asked of the processor itself.
+bool ProcessorHasFma() {
+#if defined(__x86_64__)
+    unsigned a, b, c, d;
+    return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_FMA) != 0;
+#elif defined(__aarch64__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+TEST(ExactProducts, OnlyUnsetEmptyAndZeroLeaveTheChoiceToTheProcessor) {
+    const struct {
+        const char* value;
+        bool forces;
+    } kValues[] = {{nullptr, false}, {"", false}, {"0", false}, {"1", true}, {"yes", true}, {"00", true}, {" ", true}};
+    for (const auto& v : kValues)
+        EXPECT_EQ(detail::ForcesPortableProducts(v.value), v.forces) << (v.value ? v.value : "(unset)");
+}
+
+// The kernel in use: Dekker's where VELMORA_MATHS_PORTABLE forces it (the
+// test entries maths_test.portable.* set it), in a build without the fast
+// paths and on a processor without FMA; the fused multiply-add's otherwise.
+TEST(ExactProducts, TheChosenKernelRuns) {
+    EXPECT_EQ(detail::FmaAvailable(), ProcessorHasFma());
+    const bool forced = detail::ForcesPortableProducts(std::getenv("VELMORA_MATHS_PORTABLE"));
+    const bool fma = fast::kFmaProducts && ProcessorHasFma() && !forced;
+    EXPECT_EQ(ActiveExactProducts(), fma ? ExactProducts::kFma : ExactProducts::kDekker)
+        << "forced portable: " << forced << ", processor has FMA: " << ProcessorHasFma();
+}
+
+// Both kernels give the fast paths the same unrounded results, bit for bit:
+// on random arguments of every kind and on the ends of the fast paths'
+// ranges, where the products are largest and smallest.
+TEST(ExactProducts, BothKernelsGiveTheFastPathsTheSameBits) {
+    if (!detail::FmaAvailable()) GTEST_SKIP() << "this processor has no fused multiply-add";
+    const struct {
+        Fn f;
+        double x;
+    } kEnds[] = {
+        {Fn::Exp, 708.0}, {Fn::Exp, -708.0}, {Fn::Exp, 0x1p-54}, {Fn::Exp, -0x1p-54}, {Fn::Exp, 0x1.62e42fefa39efp-8},
+        {Fn::Exp, 0x1.62e42fefa39efp+9}, {Fn::Exp, 709.5},
+        {Fn::Ln, 0x1p-1074}, {Fn::Ln, 0x1.fffffffffffffp+1023}, {Fn::Ln, 0x1.0000000000001p0},
+        {Fn::Ln, 0x1.fffffffffffffp-1}, {Fn::Ln, 0x1.6a09e667f3bcdp0}, {Fn::Ln, 0x1.6a09e667f3bcep0},
+        {Fn::Sin, 0x1p-27}, {Fn::Sin, 0x1.fffffffffffffp19}, {Fn::Sin, 0x1.921fb54442d18p0},
+        {Fn::Cos, 0x1.921fb54442d18p0}, {Fn::Cos, 0x1.921fb54442d18p19}, {Fn::Sin, 355.0}, {Fn::Cos, -0x1p-27},
+        {Fn::Atan, 0x1p-27}, {Fn::Atan, 0x1p60}, {Fn::Atan, -1.0}, {Fn::Atan, 0x1.0000000000001p0},
+        {Fn::Atan, 0x1.fffffffffffffp-1}, {Fn::Atan, 0x1.02p-7},
+    };
+    std::vector<std::pair<Fn, double>> args;
+    for (const auto& e : kEnds) args.emplace_back(e.f, e.x);
+    std::mt19937_64 g(27);
+    for (Fn f : {Fn::Exp, Fn::Ln, Fn::Sin, Fn::Cos, Fn::Atan})
+        for (std::uint64_t i = 0; i < 60000; ++i) args.emplace_back(f, RandomArgument(f, g, i));
+
+    int differences = 0;
+    for (const auto& [f, x] : args) {
+        double hi[2] = {0, 0}, lo[2] = {0, 0}, extra[2] = {0, 0};
+        bool taken[2];
+        for (int k = 0; k < 2; ++k) {
+            const ExactProducts products = k == 0 ? ExactProducts::kDekker : ExactProducts::kFma;
+            switch (f) {
+                case Fn::Exp: taken[k] = detail::ExpFast(x, hi[k], lo[k], extra[k], products); break;
+                case Fn::Ln: taken[k] = detail::LnFast(x, hi[k], lo[k], extra[k], products); break;
+                case Fn::Sin:
+                case Fn::Cos: taken[k] = detail::SinCosFast(x, f == Fn::Cos, hi[k], lo[k], products); break;
+                case Fn::Atan: taken[k] = detail::AtanFast(x, hi[k], lo[k], products); break;
+            }
+        }
+        const bool same = taken[0] == taken[1] && SameBits(hi[0], hi[1]) && SameBits(lo[0], lo[1]) &&
+                          SameBits(extra[0], extra[1]);
+        if (!same && ++differences <= 10)
+            ADD_FAILURE() << Name(f) << "(" << std::hexfloat << x << "): Dekker " << hi[0] << " + " << lo[0]
+                          << ", FMA " << hi[1] << " + " << lo[1];
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

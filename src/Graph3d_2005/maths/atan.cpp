@@ -32,7 +32,8 @@ constexpr double kShifter = 0x1.8p52;
 // least atan(1/128) > 2^-7.1 unless c = 0, where every error is relative to
 // t: under 2^-66 relative. Above 1 the result is pi/2 minus that, > pi/4.
 // kAtanBound = 2^-64.
-bool AtanFast(double x, double& hi, double& lo) {
+template <class Products>
+[[gnu::always_inline]] inline bool AtanFastWith(double x, double& hi, double& lo) {
     const double ax = std::fabs(x);
     if (!(ax <= 0x1p60) || ax < 0x1p-27) return false;
     const bool inverse = ax > 1.0;
@@ -40,7 +41,7 @@ bool AtanFast(double x, double& hi, double& lo) {
     if (inverse) {
         yh = 1.0 / ax;
         double ph, pl;
-        TwoProd(ax, yh, ph, pl);
+        Products::TwoProd(ax, yh, ph, pl);
         yl = ((1.0 - ph) - pl) / ax;
     }
     const double jd = (yh * 64.0 + kShifter) - kShifter;
@@ -48,12 +49,12 @@ bool AtanFast(double x, double& hi, double& lo) {
     const double c = jd * 0x1p-6;
     const double nh = yh - c;
     double ph, pl, dh, de;
-    TwoProd(yh, c, ph, pl);
+    Products::TwoProd(yh, c, ph, pl);
     FastTwoSum(1.0, ph, dh, de);
     const double dl = de + pl + yl * c;
     const double th = nh / dh;
     double qh, ql;
-    TwoProd(th, dh, qh, ql);
+    Products::TwoProd(th, dh, qh, ql);
     const double tl = ((((nh - qh) - ql) + yl) - th * dl) / dh;
     const double t2 = th * th;
     const double poly = th * t2 * (-1.0 / 3 + t2 * (0.2 + t2 * (-1.0 / 7 + t2 * (1.0 / 9)))) - tl * t2;
@@ -76,20 +77,46 @@ bool AtanFast(double x, double& hi, double& lo) {
     return true;
 }
 
-}  // namespace detail
+namespace {
 
-double Atan(double x) {
+template <class Products>
+[[gnu::always_inline]] inline double AtanWith(double x) {
     double hi, lo, result;
-    if (detail::AtanFast(x, hi, lo)) {
-        if (!fast::kMathsFirstPhase) return detail::AtanPrecise(x, hi);
-        if (detail::RoundsAlike(hi, lo, detail::kAtanBound * std::fabs(hi), result)) return result;
-        return detail::AtanPrecise(x, hi);
+    if (AtanFastWith<Products>(x, hi, lo)) {
+        if (!fast::kMathsFirstPhase) return AtanPrecise(x, hi);
+        if (RoundsAlike(hi, lo, kAtanBound * std::fabs(hi), result)) return result;
+        return AtanPrecise(x, hi);
     }
     if (std::isnan(x)) return x + x;
     // Beyond 2^60, pi/2 - 1/|x| lies within half an ulp of pi/2's double;
     // below 2^-27, x - x^3/3 within a quarter of the spacing next to x.
-    if (std::fabs(x) > 0x1p60) return x < 0 ? -detail::kHalfPiHi : detail::kHalfPiHi;
+    if (std::fabs(x) > 0x1p60) return x < 0 ? -kHalfPiHi : kHalfPiHi;
     return x;
+}
+
+double AtanDekker(double x) { return AtanWith<DekkerProducts>(x); }
+#if VELMORA_FMA_PRODUCTS
+VELMORA_FMA_TARGET double AtanFma(double x) { return AtanWith<FmaProducts>(x); }
+VELMORA_FMA_TARGET bool AtanFastFma(double x, double& hi, double& lo) { return AtanFastWith<FmaProducts>(x, hi, lo); }
+#endif
+
+}  // namespace
+
+bool AtanFast(double x, double& hi, double& lo, ExactProducts products) {
+#if VELMORA_FMA_PRODUCTS
+    if (products == ExactProducts::kFma) return AtanFastFma(x, hi, lo);
+#endif
+    (void)products;
+    return AtanFastWith<DekkerProducts>(x, hi, lo);
+}
+
+}  // namespace detail
+
+double Atan(double x) {
+#if VELMORA_FMA_PRODUCTS
+    if (detail::gFmaProducts) return detail::AtanFma(x);
+#endif
+    return detail::AtanDekker(x);
 }
 
 }  // namespace velmora::maths

@@ -23,6 +23,14 @@
 // error within that bound; in the rare other case (about one call in
 // several thousand) a precise path in 192-bit arithmetic decides
 // (maths/precise.h).
+//
+// The fast paths' exact products (a * b as the rounded product plus its
+// exact error) come from a fused multiply-add where the processor has one
+// (x86-64 with FMA, AArch64), otherwise from Dekker's splitting, chosen once
+// at start-up. Both are exact, so the results are the same bits either way.
+// The environment variable VELMORA_MATHS_PORTABLE, set to anything but "" or
+// "0", forces Dekker's products; so does a build with
+// VELMORA_FAST_PATHS=OFF.
 
 namespace velmora::maths {
 
@@ -31,5 +39,9 @@ double Cos(double x);
 double Atan(double x);
 double Exp(double x);
 double Ln(double x);
+
+enum class ExactProducts { kDekker, kFma };
+// The kernel in use, as chosen at start-up.
+ExactProducts ActiveExactProducts();
 
 }  // namespace velmora::maths

@@ -41,7 +41,8 @@ constexpr double kCodyWaiteLimit = 0x1p20;
 // (TwoProd); the rest, under 2^-14 of the result, rounds within about
 // 5 * 2^-67 of it, and the result is at least half its leading table value.
 // Total under 2^-63.5 relative plus 2^-97 absolute: kSinCosBound = 2^-63.
-bool SinCosFast(double x, bool cosine, double& hi, double& lo) {
+template <class Products>
+[[gnu::always_inline]] inline bool SinCosFastWith(double x, bool cosine, double& hi, double& lo) {
     const double ax = std::fabs(x);
     if (!(ax < kCodyWaiteLimit) || ax < 0x1p-27) return false;
     const double kd = (ax * kTwoOverPi + kShifter) - kShifter;
@@ -69,11 +70,11 @@ bool SinCosFast(double x, bool cosine, double& hi, double& lo) {
     const double cp = b2 * (-0.5 + b2 * (1.0 / 24 + b2 * (-1.0 / 720 + b2 * (1.0 / 40320)))) - bh * rl;
     double h, e, p, pe;
     if (!wantCos) {  // S + C bh + (S cp + C sp)
-        TwoProd(ch, bh, p, pe);
+        Products::TwoProd(ch, bh, p, pe);
         FastTwoSum(sh, p, h, e);
         lo = (((cl * bh + sl) + pe) + (ch * sp + sh * cp)) + e;
     } else {  // C - S bh + (C cp - S sp)
-        TwoProd(sh, bh, p, pe);
+        Products::TwoProd(sh, bh, p, pe);
         FastTwoSum(ch, -p, h, e);
         lo = (((cl - sl * bh) - pe) + (ch * cp - sh * sp)) + e;
     }
@@ -82,16 +83,15 @@ bool SinCosFast(double x, bool cosine, double& hi, double& lo) {
     return true;
 }
 
-}  // namespace detail
-
 namespace {
 
-double SinOrCos(double x, bool cosine) {
+template <class Products>
+[[gnu::always_inline]] inline double SinOrCos(double x, bool cosine) {
     double hi, lo, result;
-    if (detail::SinCosFast(x, cosine, hi, lo)) {
-        if (!fast::kMathsFirstPhase) return cosine ? detail::CosPrecise(x) : detail::SinPrecise(x);
-        const double err = detail::kSinCosBound * std::fabs(hi) + detail::kSinCosAbsBound;
-        if (detail::RoundsAlike(hi, lo, err, result)) return result;
+    if (SinCosFastWith<Products>(x, cosine, hi, lo)) {
+        if (!fast::kMathsFirstPhase) return cosine ? CosPrecise(x) : SinPrecise(x);
+        const double err = kSinCosBound * std::fabs(hi) + kSinCosAbsBound;
+        if (RoundsAlike(hi, lo, err, result)) return result;
     } else if (!std::isfinite(x)) {
         return x - x;  // NaN for NaN and +-inf
     } else if (std::fabs(x) < 0x1p-27) {
@@ -99,12 +99,43 @@ double SinOrCos(double x, bool cosine) {
         // terms are under a quarter of the spacing of doubles next to them.
         return cosine ? 1.0 : x;
     }
-    return cosine ? detail::CosPrecise(x) : detail::SinPrecise(x);
+    return cosine ? CosPrecise(x) : SinPrecise(x);
 }
+
+double SinDekker(double x) { return SinOrCos<DekkerProducts>(x, false); }
+double CosDekker(double x) { return SinOrCos<DekkerProducts>(x, true); }
+#if VELMORA_FMA_PRODUCTS
+VELMORA_FMA_TARGET double SinFma(double x) { return SinOrCos<FmaProducts>(x, false); }
+VELMORA_FMA_TARGET double CosFma(double x) { return SinOrCos<FmaProducts>(x, true); }
+VELMORA_FMA_TARGET bool SinCosFastFma(double x, bool cosine, double& hi, double& lo) {
+    return SinCosFastWith<FmaProducts>(x, cosine, hi, lo);
+}
+#endif
 
 }  // namespace
 
-double Sin(double x) { return SinOrCos(x, false); }
-double Cos(double x) { return SinOrCos(x, true); }
+bool SinCosFast(double x, bool cosine, double& hi, double& lo, ExactProducts products) {
+#if VELMORA_FMA_PRODUCTS
+    if (products == ExactProducts::kFma) return SinCosFastFma(x, cosine, hi, lo);
+#endif
+    (void)products;
+    return SinCosFastWith<DekkerProducts>(x, cosine, hi, lo);
+}
+
+}  // namespace detail
+
+double Sin(double x) {
+#if VELMORA_FMA_PRODUCTS
+    if (detail::gFmaProducts) return detail::SinFma(x);
+#endif
+    return detail::SinDekker(x);
+}
+
+double Cos(double x) {
+#if VELMORA_FMA_PRODUCTS
+    if (detail::gFmaProducts) return detail::CosFma(x);
+#endif
+    return detail::CosDekker(x);
+}
 
 }  // namespace velmora::maths
