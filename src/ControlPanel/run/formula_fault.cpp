@@ -4,6 +4,7 @@
 
 #include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/formula/check_formula.h"
+#include "Graph3d_2005/formula/formula_chars.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -13,14 +14,7 @@ namespace velmora {
 
 namespace {
 
-// The checker's sets (check_formula.cpp), on the upper-cased text with ","
-// read as ".".
-constexpr std::string_view kAllowed = "()*+-./0123456789ABCEFIKLNOPQRSTXYZ^";
-constexpr std::string_view kRunStart = "ACEFKLNPRSTXYZ";
-constexpr std::string_view kRunContinue = "ABCEFIKLNOPQRSTXYZ";
-constexpr std::string_view kVariables = "KNRSTXYZ";
-constexpr std::string_view kOperators = "+-*/^";
-constexpr std::string_view kNotAfterOperator = ")*+-/^";
+using namespace formula_chars;
 
 constexpr std::string_view kNames =
     "the names are r, s, pi and the functions abs, sin, sqr, sqrt, cos, arctan, arcsin, arccos, exp, ln, tan, fa";

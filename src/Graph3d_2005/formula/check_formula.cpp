@@ -1,4 +1,5 @@
 #include "Graph3d_2005/formula/check_formula.h"
+#include "Graph3d_2005/formula/formula_chars.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::string_view kAllowed = "()*+-./0123456789ABCEFIKLNOPQRSTXYZ^";
-constexpr std::string_view kRunStart = "ACEFKLNPRSTXYZ";
-constexpr std::string_view kRunContinue = "ABCEFIKLNOPQRSTXYZ";
-constexpr std::string_view kVariables = "KNRSTXYZ";
-constexpr std::string_view kOperators = "+-*/^";
-constexpr std::string_view kNotAfterOperator = ")*+-/^";
+using namespace formula_chars;
 
 // Codes of the first thirteen names of NameTable ("E" has none).
 constexpr std::array<std::uint8_t, 13> kNameCodes = {
