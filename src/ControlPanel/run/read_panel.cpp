@@ -11,6 +11,10 @@ namespace {
 // run, so the narrowing is kept.
 double ReadNarrowed(const std::string& text) { return NarrowToReal48(TextToNumber(text)); }
 
+// Where each parameter of kParamNames goes in the view state.
+constexpr double TDraw3D::*kParamVars[kParamCount] = {&TDraw3D::VarK, &TDraw3D::VarN, &TDraw3D::VarT,
+                                                     &TDraw3D::VarX, &TDraw3D::VarY, &TDraw3D::VarZ};
+
 }  // namespace
 
 void ReadPanel(TDraw3D& View, const PanelTexts& Panel, RunLocals& Run) {
@@ -34,6 +38,8 @@ void ReadPanel(TDraw3D& View, const PanelTexts& Panel, RunLocals& Run) {
     Run.Rough = static_cast<std::uint8_t>(static_cast<std::uint32_t>(rough) & 0xFFu);
     View.Dist = TextToNumber(Panel.EditD);
     Run.Disp = Panel.CheckDisp ? 1 : 0;
+    // Read as the angles are, not narrowed: "0" leaves them as they always were.
+    for (std::size_t k = 0; k < kParamCount; ++k) View.*kParamVars[k] = TextToNumber(Panel.Params.Param[k].Value);
 }
 
 }  // namespace velmora

@@ -6,6 +6,17 @@ namespace {
 
 nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
+double ParamValue(const TDraw3D& View, char Name) {
+    switch (Name) {
+        case 'K': return View.VarK;
+        case 'N': return View.VarN;
+        case 'T': return View.VarT;
+        case 'X': return View.VarX;
+        case 'Y': return View.VarY;
+        default: return View.VarZ;
+    }
+}
+
 }  // namespace
 
 nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,
@@ -33,6 +44,13 @@ nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const s
         report["error_formula"] = std::string(1, Outcome.ErrorFormula);
         report["error_r"] = Outcome.ErrorR;
         report["error_s"] = Outcome.ErrorS;
+        // Only a formula that reads parameters gets the key, so reports of
+        // formulas without them stay as they were.
+        if (!Outcome.ErrorParams.empty()) {
+            nlohmann::json params = nlohmann::json::object();
+            for (const char name : Outcome.ErrorParams) params[std::string(1, name)] = ParamValue(View, name);
+            report["error_params"] = params;
+        }
     }
     if (!Detail.empty()) report["error_detail"] = Detail;
     return report;
