@@ -115,15 +115,16 @@ TEST(FormulaFault, ARunsDetailNamesTheFormula) {
     PanelTexts texts;
     texts.EditRovY = "cos(r) *2";
     texts.EditRovZ = "2*sin(s";  // compiled after y: not the one named
+    RunContext context;
     TDraw3D view;
-    RunOutcome outcome = RenderingRun(view, texts);
+    RunOutcome outcome = RenderingRun(context, view, texts);
     EXPECT_EQ(outcome.ErrorText, "Chybny vyraz");
     EXPECT_EQ(RunErrorDetail(texts, outcome), "formula y, character 7 \" \": formulas are written without spaces");
 
     texts = PanelTexts();
     texts.EditRovZ = "ln(s)";
     texts.EditS1 = "0";
-    outcome = RenderingRun(view, texts);
+    outcome = RenderingRun(context, view, texts);
     EXPECT_EQ(outcome.ErrorText, "Nepřípustný argument logaritmu");
     EXPECT_EQ(RunErrorDetail(texts, outcome), "formula z at r = 0, s = 0");
 
@@ -131,12 +132,12 @@ TEST(FormulaFault, ARunsDetailNamesTheFormula) {
     for (const std::string& r2 : {std::string("6.28"), std::string("1e9")}) {
         texts = PanelTexts();
         texts.EditR2 = r2;
-        outcome = RenderingRun(view, texts);
+        outcome = RenderingRun(context, view, texts);
         EXPECT_EQ(RunErrorDetail(texts, outcome), "") << outcome.ErrorText;
     }
     texts = PanelTexts();
     texts.EditAlfa = "0";
-    outcome = RenderingRun(view, texts);
+    outcome = RenderingRun(context, view, texts);
     EXPECT_EQ(outcome.status, RunOutcome::Status::Fault);
     EXPECT_EQ(RunErrorDetail(texts, outcome), "");
 }
