@@ -26,6 +26,8 @@ std::string PixelBytes(const TDraw3D& View) {
     return bytes;
 }
 
+// The variables as the evaluator names them, spelled out here rather than
+// taken from the table under test.
 constexpr double TDraw3D::*kVars[kParamCount] = {&TDraw3D::VarK, &TDraw3D::VarN, &TDraw3D::VarT,
                                                  &TDraw3D::VarX, &TDraw3D::VarY, &TDraw3D::VarZ};
 

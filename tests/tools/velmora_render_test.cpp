@@ -478,4 +478,126 @@ TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
     }
 }
 
+// Each parameter reaches the evaluator, as a double (0.1 is not narrowed),
+// and only its own variable.
+TEST(VelmoraRenderParams, EachParameterReachesTheEvaluator) {
+    struct Case {
+        std::string args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"--eval K --param K=0.1", 0, "0.10000000000000001\n"},
+        {"--eval N --param N=0.1", 0, "0.10000000000000001\n"},
+        {"--eval T --param T=0.1", 0, "0.10000000000000001\n"},
+        {"--eval X --param X=0.1", 0, "0.10000000000000001\n"},
+        {"--eval Y --param Y=0.1", 0, "0.10000000000000001\n"},
+        {"--eval Z --param Z=0.1", 0, "0.10000000000000001\n"},
+        {"--eval 'K+2*N+4*T+8*X+16*Y+32*Z' --param Y=1", 0, "16\n"},
+        {"--eval 't*r' --param T=3 --r 2", 0, "6\n"},             // lower-case in the formula, with --r
+        {"--param T=1 --eval T --param T=' -2.5x'", 0, "-2.5\n"},  // the last one given, read as a field is
+        {"--eval T", 0, "0\n"},
+        {"--eval 'ln(T)' --param T=0", 1, "Nepřípustný argument logaritmu\n"},
+        {"--eval T --param T=1e400", 1, "Floating point overflow\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+TEST(VelmoraRenderParams, WrongUsageExitsWith2NamingTheOption) {
+    struct Case {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {"--param T", "--param takes NAME=TEXT, e.g. T=0.5, not \"T\""},
+        {"--param Q=1", "--param: \"Q\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param t=1", "--param: \"t\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param R=1", "--param: \"R\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param =1", "--param: \"\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param", "missing value after --param"},
+        {"--param-range T=0:1", "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T=0:1\""},
+        {"--param-range T=0:1:2:3",
+         "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T=0:1:2:3\""},
+        {"--param-range T", "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T\""},
+        {"--param-range KT=0:1:1", "--param-range: \"KT\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--eval T --param-range T=0:1:1", "--eval takes only --r, --s and --param"},
+        {"--eval T --param T=1 --alfa 3", "--eval takes only --r, --s and --param"},
+        {"--param T=1 --r 1", "--r and --s go with --eval"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(r.out.starts_with("velmora-render: " + std::string(c.error) + "\n\nUsage: velmora-render"))
+            << r.out.substr(0, 200);
+    }
+    const Result help = Render("--help");
+    for (const char* option : {"--param NAME=T", "--param-range NAME=FROM:TO:STEP"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// Every parameter at 0, whatever its range, is the picture, report and scene
+// as they always were.
+TEST(VelmoraRenderParams, DefaultsChangeNothing) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const Result plain = Render("--json --save-scene " + (dir / "plain.json").string());
+    const Result zeros = Render("--param K=0 --param N=0 --param T=0 --param X=0 --param Y=0 --param Z=0 "
+                                "--param-range T=0:1:0.01 --json -o " + (dir / "zeros.png").string() +
+                                " --save-scene " + (dir / "zeros.json").string());
+    ASSERT_EQ(zeros.status, 0) << zeros.out;
+    EXPECT_EQ(zeros.out, plain.out);
+    EXPECT_EQ(zeros.out.find("params"), std::string::npos);
+    EXPECT_EQ(Sha256Of(dir / "zeros.png"), kDefaultPngSha256);
+    EXPECT_EQ(ReadBytes(dir / "zeros.json"), ReadBytes(dir / "plain.json"));
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(dir / "zeros.json"))["version"], 1);
+}
+
+TEST(VelmoraRenderParams, AParameterMovesThePictureAndIsSaved) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const std::string surface = "--z '2*sin(s)+T' --size 100x100 ";
+    ASSERT_EQ(Render(surface + "-o " + (dir / "still.png").string()).status, 0);
+    const Result moved = Render(surface + "--param T=0.5 --param-range T=-1:1:0.1 --param X=2 --json -o " +
+                                (dir / "moved.png").string() + " --save-scene " + (dir / "s.json").string());
+    ASSERT_EQ(moved.status, 0) << moved.out;
+    EXPECT_EQ(nlohmann::json::parse(moved.out)["params"], nlohmann::json::parse(R"({"T": 0.5, "X": 2.0})"));
+    EXPECT_NE(ReadBytes(dir / "moved.png"), ReadBytes(dir / "still.png"));
+
+    const auto saved = nlohmann::json::parse(ReadBytes(dir / "s.json"));
+    EXPECT_EQ(saved["version"], 2);
+    EXPECT_EQ(saved["params"], nlohmann::json::parse(R"({"T": {"value": "0.5", "from": "-1", "to": "1", "step": "0.1"},
+                                                         "X": {"value": "2", "from": "0", "to": "1", "step": "0.01"}})"));
+    EXPECT_FALSE(saved.contains("noise"));  // a saved scene holds texts only
+    ASSERT_EQ(Render("--scene " + (dir / "s.json").string() + " --size 100x100 -o " + (dir / "again.png").string())
+                  .status,
+              0);
+    EXPECT_EQ(ReadBytes(dir / "again.png"), ReadBytes(dir / "moved.png"));
+    // --param overrides the scene's value, and keeps its range.
+    ASSERT_EQ(Render("--scene " + (dir / "s.json").string() + " --param T=0 --param X=0 --save-scene " +
+                     (dir / "back.json").string())
+                  .status,
+              0);
+    const auto back = nlohmann::json::parse(ReadBytes(dir / "back.json"));
+    EXPECT_EQ(back["params"], nlohmann::json::parse(R"({"T": {"value": "0", "from": "-1", "to": "1", "step": "0.1"}})"));
+}
+
+// A scene's noise starts the run's generator there: a fresh program's is 0.
+TEST(VelmoraRenderParams, ASceneWithNoiseStartsTheNoiseThere) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const auto draw = [&](const char* noise, const char* name) {
+        const fs::path scene = dir / (std::string(name) + ".json");
+        WriteBytes(scene, std::string(R"({"format": "velmora-scene", "version": 2, "rough": "60")") +
+                              (noise != nullptr ? std::string(R"(, "noise": ")") + noise + "\"" : "") + "}");
+        const Result r = Render("--scene " + scene.string() + " --size 100x100 -o " + (dir / name).string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        return ReadBytes(dir / name);
+    };
+    const std::string fresh = draw(nullptr, "fresh.png");
+    EXPECT_EQ(draw("0000000000000000", "zero.png"), fresh);
+    EXPECT_NE(draw("00000000DEADBEEF", "other.png"), fresh);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -58,6 +59,7 @@ int Evaluate(const EvalOptions& options) {
     try {
         view.VarR = TextToNumber(options.R);
         view.VarS = TextToNumber(options.S);
+        for (const ParamOption& param : options.Params) view.*kParamVars[param.Index] = TextToNumber(param.Text);
         TPostfixProgram program;
         std::string error;
         CompileFormula(view, options.Formula, error, program);
@@ -73,6 +75,28 @@ int Evaluate(const EvalOptions& options) {
     return 0;
 }
 
+// The run's report, and under "params" the values of the parameters whose
+// text is not the default "0", as the run reads them (null for one too large
+// for a double, which ended the run); none: no key, so reports of runs
+// without parameters stay as they were.
+std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const PanelTexts& Panel,
+                       const std::string& Detail) {
+    nlohmann::json report = RunReport(View, Outcome, Panel.EditY2, Detail);
+    nlohmann::json params = nlohmann::json::object();
+    for (std::size_t k = 0; k < kParamCount; ++k) {
+        const std::string& text = Panel.Params.Param[k].Value;
+        if (text == ParamText().Value) continue;
+        nlohmann::json value;
+        try {
+            value = TextToNumber(text);
+        } catch (const FloatingPointFault&) {
+        }
+        params[std::string(1, kParamNames[k])] = value;
+    }
+    if (!params.empty()) report["params"] = params;
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
@@ -81,6 +105,13 @@ int Render(const RenderOptions& options) {
         if (!error.empty()) return Fail(error);
     }
     for (const auto& [field, text] : options.Texts) scene.Texts.*field->Text = text;
+    for (const ParamOption& param : options.Params) scene.Texts.Params.Param[param.Index].Value = param.Text;
+    for (const ParamRangeOption& range : options.ParamRanges) {
+        ParamText& param = scene.Texts.Params.Param[range.Index];
+        param.From = range.From;
+        param.To = range.To;
+        param.Step = range.Step;
+    }
     if (options.Disp) scene.Texts.CheckDisp = true;
     if (!options.SaveScenePath.empty()) {
         const std::string error = WriteScene(options.SaveScenePath, scene);
@@ -105,12 +136,14 @@ int Render(const RenderOptions& options) {
     }
 
     RunContext context;
+    // A scene that identifies its picture starts the noise where it did.
+    if (scene.Noise) context.Noise.SetState(*scene.Noise);
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(context, view, panel);
     // The language's text as it is, and beside it which formula and where.
     const std::string detail = RunErrorDetail(panel, outcome);
-    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2, detail) + '\n') : 0;
+    int status = options.Json ? Print(ReportText(view, outcome, panel, detail)) : 0;
     if (outcome.status != RunOutcome::Status::Finished)
         status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
     if (!options.OutputPath.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of velmora-render.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,10 +18,25 @@ inline constexpr int kMaxPictureSize = 8192;
 inline constexpr int kMinTurntableFrames = 2;
 inline constexpr int kMaxTurntableFrames = 720;
 
+// A parameter's text given by --param: its place in kParamNames and the text.
+struct ParamOption {
+    std::size_t Index = 0;
+    std::string Text;
+};
+
+// A parameter's range and step given by --param-range.
+struct ParamRangeOption {
+    std::size_t Index = 0;
+    std::string From, To, Step;
+};
+
 struct RenderOptions {
     // The panel fields given on the command line, in their order; they
     // override the scene's texts (or the defaults) wherever they stand.
     std::vector<std::pair<const PanelField*, std::string>> Texts;
+    // --param and --param-range, in their order; they override the scene's.
+    std::vector<ParamOption> Params;
+    std::vector<ParamRangeOption> ParamRanges;
     bool Disp = false;   // --disp: the check box ticked over the scene's choice
     bool HasY2 = false;  // --y2 given; otherwise EditY2 is what the panel would show
     std::string ScenePath;      // --scene: the texts to start from
@@ -42,6 +58,7 @@ struct EvalOptions {
     std::string Formula;
     std::string R = "0";
     std::string S = "0";
+    std::vector<ParamOption> Params;  // --param: the values of K ... Z, 0 when not given
 };
 
 struct CommandLine {

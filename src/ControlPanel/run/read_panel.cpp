@@ -1,3 +1,4 @@
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/real48.h"
 #include "Graph3d_2005/numbers/rounding.h"
@@ -10,10 +11,6 @@ namespace {
 // The eight limits pass through the 6-byte real, which changes the grid of a
 // run, so the narrowing is kept.
 double ReadNarrowed(const std::string& text) { return NarrowToReal48(TextToNumber(text)); }
-
-// Where each parameter of kParamNames goes in the view state.
-constexpr double TDraw3D::*kParamVars[kParamCount] = {&TDraw3D::VarK, &TDraw3D::VarN, &TDraw3D::VarT,
-                                                     &TDraw3D::VarX, &TDraw3D::VarY, &TDraw3D::VarZ};
 
 }  // namespace
 

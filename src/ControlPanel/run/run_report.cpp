@@ -1,21 +1,12 @@
 #include "ControlPanel/run/run_report.h"
 
+#include "ControlPanel/run/formula_params.h"
+
 namespace velmora {
 
 namespace {
 
 nlohmann::json Vector(const TVector& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
-
-double ParamValue(const TDraw3D& View, char Name) {
-    switch (Name) {
-        case 'K': return View.VarK;
-        case 'N': return View.VarN;
-        case 'T': return View.VarT;
-        case 'X': return View.VarX;
-        case 'Y': return View.VarY;
-        default: return View.VarZ;
-    }
-}
 
 }  // namespace
 
@@ -48,7 +39,7 @@ nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const s
         // formulas without them stay as they were.
         if (!Outcome.ErrorParams.empty()) {
             nlohmann::json params = nlohmann::json::object();
-            for (const char name : Outcome.ErrorParams) params[std::string(1, name)] = ParamValue(View, name);
+            for (const char name : Outcome.ErrorParams) params[std::string(1, name)] = View.*kParamVars[ParamIndex(std::string_view(&name, 1))];
             report["error_params"] = params;
         }
     }
