@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
@@ -97,6 +98,32 @@ std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const Pan
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
 
+// What --json prints for an animation that was written: the parameter, the
+// loop, the frame time, and the values of the file's frames in their order,
+// as each frame's run read them.
+std::string AnimationReportText(const PanelTexts& Panel, const AnimationSpec& Spec) {
+    const double from = TextToNumber(Spec.From);
+    const double to = TextToNumber(Spec.To);
+    nlohmann::json values = nlohmann::json::array();
+    for (int f = 0; f < AnimationFileFrames(Spec.Frames, Spec.Loop); ++f) {
+        double value = 0.0;
+        AnimationValue(from, to, AnimationValueIndex(f, Spec.Frames, Spec.Loop), Spec.Frames, value);
+        values.push_back(value);
+    }
+    nlohmann::json report = {
+        {"animate", std::string(1, kParamNames[Spec.Param])},
+        {"frame_ms", Spec.FrameMs},
+        {"loop", Spec.Loop == AnimationLoop::Forward ? "forward" : "forward-and-back"},
+        {"values", values},
+    };
+    nlohmann::json params = nlohmann::json::object();
+    for (std::size_t k = 0; k < kParamCount; ++k)
+        if (k != Spec.Param && Panel.Params.Param[k].Value != ParamText().Value)
+            params[std::string(1, kParamNames[k])] = TextToNumber(Panel.Params.Param[k].Value);
+    if (!params.empty()) report["params"] = params;
+    return report.dump(2) + '\n';
+}
+
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
@@ -121,7 +148,7 @@ int Render(const RenderOptions& options) {
     // A target that cannot be written is refused before the run, not after
     // it (a turntable's, by RenderTurntable, before its first frame).
     for (const std::string* target : {&options.OutputPath, &options.WebPagePath}) {
-        if (target->empty() || (target == &options.OutputPath && options.Frames > 0)) continue;
+        if (target->empty() || (target == &options.OutputPath && (options.Frames > 0 || options.Animate))) continue;
         if (const std::string error = CheckWriteTarget(*target); !error.empty()) return Fail(error);
     }
 
@@ -133,6 +160,13 @@ int Render(const RenderOptions& options) {
         const std::string error =
             RenderTurntable(panel, options.Width, options.Height, options.Frames, options.OutputPath);
         return error.empty() ? 0 : Fail(error);
+    }
+
+    if (options.Animate) {
+        const std::string error = RenderAnimation(panel, options.Width, options.Height, options.Animation, scene.Noise,
+                                                  options.OutputPath);
+        if (!error.empty()) return Fail(error);
+        return options.Json ? Print(AnimationReportText(panel, options.Animation)) : 0;
     }
 
     RunContext context;

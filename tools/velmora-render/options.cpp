@@ -12,6 +12,7 @@ const bool kWebPageBuilt = VELMORA_WEB_PAGE != 0;
 const char* const kUsage =
     "Usage: velmora-render [OPTION]... [-o FILE.png] [--json]\n"
     "  or:  velmora-render [OPTION]... --turntable N -o FILE.webp\n"
+    "  or:  velmora-render [OPTION]... --animate NAME=FROM:TO --frames N -o FILE.webp\n"
     "  or:  velmora-render --eval FORMULA [--r T] [--s T] [--param NAME=T]...\n"
     "  or:  velmora-render --help | --version\n"
     "\n"
@@ -53,6 +54,15 @@ const char* const kUsage =
     "                        one lossless animated WebP (100 ms a frame, looping forever);\n"
     "                        it may need at most 2 GiB of memory, counted as W x H x (36 + 7 N)\n"
     "                        bytes: e.g. 720 frames of 500x500, 142 of 1920x1080, 13 of 4096x4096\n"
+    "  --animate NAME=FROM:TO\n"
+    "                        sweep parameter NAME from FROM to TO over --frames N pictures\n"
+    "                        (2 to 720) into one lossless animated WebP, looping forever;\n"
+    "                        frame k has FROM + ((TO - FROM) k) / (N - 1), and each frame is\n"
+    "                        the picture -o draws with --param NAME= that value; the turntable's\n"
+    "                        memory limit counts every frame of the file\n"
+    "  --loop MODE           forward (the default) or forward-and-back (N-2 frames back,\n"
+    "                        without showing the ends twice)\n"
+    "  --frame-ms MS         how long each frame shows, 1 to 60000 ms (default 40)\n"
     "  --eval FORMULA        evaluate one formula at r and s (--r T, --s T; default 0)\n"
     "                        and the parameters' values (--param), and print its value\n"
     "  --help                print this help and end\n"
@@ -145,9 +155,28 @@ bool ParseParamRange(const std::string& value, RenderOptions& o, std::string& er
     return true;
 }
 
+bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error) {
+    constexpr const char* kForm = "NAME=FROM:TO, e.g. T=0:6.28";
+    std::string rest;
+    const auto index = ParamName("--animate", value, kForm, rest, error);
+    if (!index) return false;
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos || rest.find(':', colon + 1) != std::string::npos) {
+        error = std::string("--animate takes ") + kForm + ", not " + QuotedText(value);
+        return false;
+    }
+    o.Animate = true;
+    o.Animation.Param = *index;
+    o.Animation.From = rest.substr(0, colon);
+    o.Animation.To = rest.substr(colon + 1);
+    return true;
+}
+
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
-enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange };
+enum class ValueOption {
+    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs
+};
 
 ValueOption ValueOptionOf(std::string_view name) {
     if (name == "-o") return ValueOption::Output;
@@ -158,6 +187,10 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--web-page") return ValueOption::WebPage;
     if (name == "--param") return ValueOption::Param;
     if (name == "--param-range") return ValueOption::ParamRange;
+    if (name == "--animate") return ValueOption::Animate;
+    if (name == "--frames") return ValueOption::AnimateFrames;
+    if (name == "--loop") return ValueOption::Loop;
+    if (name == "--frame-ms") return ValueOption::FrameMs;
     return ValueOption::None;
 }
 
@@ -191,6 +224,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     bool renderOption = false;
     bool evalOption = false;
     std::vector<ParamOption> params;  // --param goes with a picture and with --eval
+    bool loopGiven = false;           // --loop or --frame-ms, which only --animate takes
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--help" || name == "-h") {
@@ -272,6 +306,41 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 case ValueOption::ParamRange:
                     if (!ParseParamRange(value, render, error)) return std::nullopt;
                     break;
+                case ValueOption::Animate:
+                    if (!ParseAnimate(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::AnimateFrames: {
+                    const auto frames = WholeNumber(value);
+                    if (!frames || *frames < kMinAnimationFrames || *frames > kMaxAnimationFrames) {
+                        error = "--frames takes a whole number of frames from " + std::to_string(kMinAnimationFrames) +
+                                " to " + std::to_string(kMaxAnimationFrames) + ", not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    render.Animation.Frames = *frames;
+                    break;
+                }
+                case ValueOption::Loop:
+                    if (value == "forward") {
+                        render.Animation.Loop = AnimationLoop::Forward;
+                    } else if (value == "forward-and-back") {
+                        render.Animation.Loop = AnimationLoop::ForwardAndBack;
+                    } else {
+                        error = "--loop takes forward or forward-and-back, not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    loopGiven = true;
+                    break;
+                case ValueOption::FrameMs: {
+                    const auto ms = WholeNumber(value);
+                    if (!ms || *ms < 1 || *ms > kMaxAnimationFrameMs) {
+                        error = "--frame-ms takes a whole number of milliseconds from 1 to " +
+                                std::to_string(kMaxAnimationFrameMs) + ", not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    render.Animation.FrameMs = *ms;
+                    loopGiven = true;
+                    break;
+                }
                 case ValueOption::None: break;
             }
         }
@@ -286,6 +355,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     render.Params = params;
     cl.eval.Params = std::move(params);
+    if (!render.Animate && (render.Animation.Frames > 0 || loopGiven)) {
+        error = "--frames, --loop and --frame-ms go with --animate";
+        return std::nullopt;
+    }
+    if (render.Animate) {
+        if (render.Animation.Frames == 0) {
+            error = "--animate needs --frames N";
+            return std::nullopt;
+        }
+        if (render.Frames > 0) {
+            error = "--animate does not go with --turntable";
+            return std::nullopt;
+        }
+        if (render.OutputPath.empty()) {
+            error = "--animate needs -o FILE.webp";
+            return std::nullopt;
+        }
+        if (!EndsWithWebp(render.OutputPath)) {
+            error = "--animate writes an animated WebP: the -o file must end in .webp";
+            return std::nullopt;
+        }
+        if (!render.WebPagePath.empty()) {
+            error = "--web-page does not go with --animate";
+            return std::nullopt;
+        }
+        // Refused before anything is drawn, not an hour later.
+        error = AnimationLimitError(render.Width, render.Height,
+                                    AnimationFileFrames(render.Animation.Frames, render.Animation.Loop));
+        if (!error.empty()) return std::nullopt;
+    }
     if (render.Frames > 0) {
         if (render.OutputPath.empty()) {
             error = "--turntable needs -o FILE.webp";

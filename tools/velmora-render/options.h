@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/panel_texts.h"
 
 namespace velmora {
@@ -44,13 +45,17 @@ struct RenderOptions {
     int Width = kDefaultPictureSize;
     int Height = kDefaultPictureSize;
     int Frames = 0;  // --turntable N; 0 draws one picture
+    // --animate NAME=FROM:TO with --frames, --loop and --frame-ms; Frames 0
+    // without --animate.
+    AnimationSpec Animation;
+    bool Animate = false;
     std::string OutputPath;
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
     bool Json = false;
 
     // Saving a scene needs no run: one is made only for an output.
     bool Draws() const {
-        return SaveScenePath.empty() || !OutputPath.empty() || !WebPagePath.empty() || Json || Frames > 0;
+        return SaveScenePath.empty() || !OutputPath.empty() || !WebPagePath.empty() || Json || Frames > 0 || Animate;
     }
 };
 
