@@ -598,6 +598,14 @@ TEST(VelmoraRenderParams, ASceneWithNoiseStartsTheNoiseThere) {
     const std::string fresh = draw(nullptr, "fresh.png");
     EXPECT_EQ(draw("0000000000000000", "zero.png"), fresh);
     EXPECT_NE(draw("00000000DEADBEEF", "other.png"), fresh);
+    // Saving keeps the texts, not the noise: version 1 again.
+    ASSERT_EQ(Render("--scene " + (dir / "other.png.json").string() + " --save-scene " + (dir / "saved.json").string())
+                  .status,
+              0);
+    const auto saved = nlohmann::json::parse(ReadBytes(dir / "saved.json"));
+    EXPECT_EQ(saved["version"], 1);
+    EXPECT_EQ(saved["rough"], "60");
+    EXPECT_FALSE(saved.contains("noise"));
 }
 
 // Every frame of an animation is the picture -o draws with the frame's value

@@ -141,7 +141,10 @@ int Render(const RenderOptions& options) {
     }
     if (options.Disp) scene.Texts.CheckDisp = true;
     if (!options.SaveScenePath.empty()) {
-        const std::string error = WriteScene(options.SaveScenePath, scene);
+        // A saved scene keeps the texts only; noise identifies a picture.
+        Scene texts = scene;
+        texts.Noise.reset();
+        const std::string error = WriteScene(options.SaveScenePath, texts);
         if (!error.empty()) return Fail(error);
     }
     if (!options.Draws()) return 0;

@@ -42,7 +42,7 @@ struct Scene {
     std::string Notes;  // optional; written only when not empty
     // The noise generator's state for the run the scene is opened for;
     // none: the noise goes on from where it stands.
-    std::optional<std::uint64_t> Noise;
+    std::optional<std::uint64_t> Noise = std::nullopt;
 };
 
 inline constexpr std::string_view kSceneFormat = "velmora-scene";
