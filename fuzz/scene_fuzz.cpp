@@ -1,7 +1,7 @@
 // The scene reader on any bytes. It never ends the program; it either fails,
 // leaving its output scene as it was, with one short line of UTF-8 that
 // names the file, or what it read writes out and reads back as the same
-// texts, title, notes and dispersion.
+// texts, title, notes, dispersion, parameters and noise.
 //
 // Deep nesting needs long inputs: run with -max_len=204800.
 
@@ -24,11 +24,13 @@ Scene Sentinel() {
     scene.Texts.CheckDisp = true;
     scene.Title = "\x01title";
     scene.Notes = "\x01notes";
+    for (ParamText& param : scene.Texts.Params.Param) param = {"\x01v", "\x01f", "\x01t", "\x01s"};
+    scene.Noise = 0x0123456789ABCDEFull;
     return scene;
 }
 
 bool Same(const Scene& A, const Scene& B) {
-    return A.Texts == B.Texts && A.Title == B.Title && A.Notes == B.Notes;
+    return A.Texts == B.Texts && A.Title == B.Title && A.Notes == B.Notes && A.Noise == B.Noise;
 }
 
 bool IsOneLineOfText(const std::string& Text) {

@@ -56,25 +56,39 @@ inline constexpr std::string_view kSceneNoFormat = "%1: not a scene: \"format\":
 // %2: the value found: a quoted string, a number as written, true, false,
 // null, "an array" or "an object".
 inline constexpr std::string_view kSceneWrongFormat = "%1: not a scene: \"format\" is %2, not \"velmora-scene\"";
-inline constexpr std::string_view kSceneNoVersion = "%1: \"version\" is missing (this program reads version 1)";
-inline constexpr std::string_view kSceneWrongVersion = "%1: \"version\" is %2; this program reads version 1";
+inline constexpr std::string_view kSceneNoVersion = "%1: \"version\" is missing (this program reads versions 1 and 2)";
+inline constexpr std::string_view kSceneWrongVersion = "%1: \"version\" is %2; this program reads versions 1 and 2";
 // %2: the key, quoted.
 inline constexpr std::string_view kSceneUnknownKey = "%1: unknown key %2";
 inline constexpr std::string_view kSceneRepeatedKey = "%1: the key %2 appears more than once";
 // %2: the key, %3: the JSON type found ("number", "null", ...).
 inline constexpr std::string_view kSceneNotString = "%1: \"%2\" must be a string, not %3";
 inline constexpr std::string_view kSceneNotBoolean = "%1: \"%2\" must be true or false, not %3";
+// %2: "params" or "params.T", %3: the JSON type found.
+inline constexpr std::string_view kSceneNotObjectKey = "%1: \"%2\" must be an object, not %3";
+// %2: the name found under "params", quoted.
+inline constexpr std::string_view kSceneUnknownParam =
+    "%1: \"params\" holds %2, which is not a parameter (K, N, T, X, Y or Z)";
+// %2: the parameter, %3: the key found in it, quoted.
+inline constexpr std::string_view kSceneUnknownParamKey =
+    "%1: parameter %2 holds the unknown key %3 (a parameter has value, from, to and step)";
+// %2: the value found, as for kSceneWrongFormat.
+inline constexpr std::string_view kSceneBadNoise = "%1: \"noise\" must be 16 hexadecimal digits, not %2";
 // %2: the key whose text cannot be stored.
 inline constexpr std::string_view kSceneNotUtf8 = "cannot write %1: the text of \"%2\" is not valid UTF-8";
 
 // A scene as a link (the web page's address). %2: the key or the text,
 // quoted (QuotedText).
-inline constexpr std::string_view kLinkNoVersion = "link: \"v=1\" must come first (this page reads version 1)";
-inline constexpr std::string_view kLinkWrongVersion = "link: version %2; this page reads version 1";
+inline constexpr std::string_view kLinkNoVersion = "link: \"v=1\" or \"v=2\" must come first (this page reads versions 1 and 2)";
+inline constexpr std::string_view kLinkWrongVersion = "link: version %2; this page reads versions 1 and 2";
 inline constexpr std::string_view kLinkUnknownKey = "link: unknown key %2";
 inline constexpr std::string_view kLinkRepeatedKey = "link: the key %2 appears more than once";
 inline constexpr std::string_view kLinkNoValue = "link: the key %2 has no \"=\" and value";
 inline constexpr std::string_view kLinkBadEncoding = "link: the value of %2 is not percent-encoded UTF-8";
+inline constexpr std::string_view kLinkNeedsVersion2 = "link: the key %2 needs \"v=2\"";
+inline constexpr std::string_view kLinkBadRange =
+    "link: the value of %2 must be FROM:TO:STEP, three texts parted by two colons";
+inline constexpr std::string_view kLinkBadNoise = "link: \"noise\" must be 16 hexadecimal digits, not %2";
 inline constexpr std::string_view kLinkBadDispersion = "link: \"disp\" must be 0 or 1, not %2";
 
 }  // namespace velmora::msg

@@ -115,8 +115,8 @@ TEST(FormulaFault, ARunsDetailNamesTheFormula) {
     PanelTexts texts;
     texts.EditRovY = "cos(r) *2";
     texts.EditRovZ = "2*sin(s";  // compiled after y: not the one named
-    TDraw3D view;
     RunContext context;
+    TDraw3D view;
     RunOutcome outcome = RenderingRun(context, view, texts);
     EXPECT_EQ(outcome.ErrorText, "Chybny vyraz");
     EXPECT_EQ(RunErrorDetail(texts, outcome), "formula y, character 7 \" \": formulas are written without spaces");

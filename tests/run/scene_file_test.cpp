@@ -39,11 +39,13 @@ Scene Sentinel() {
     scene.Texts.CheckDisp = true;
     scene.Title = "kept title";
     scene.Notes = "kept notes";
+    scene.Texts.Params.Param[2].Step = "kept";
+    scene.Noise = 42;
     return scene;
 }
 
 bool SameScene(const Scene& a, const Scene& b) {
-    return a.Texts == b.Texts && a.Title == b.Title && a.Notes == b.Notes;
+    return a.Texts == b.Texts && a.Title == b.Title && a.Notes == b.Notes && a.Noise == b.Noise;
 }
 
 TEST(SceneFile, TheDefaultsAreWrittenInTheirReadableOrder) {
@@ -144,12 +146,12 @@ TEST(SceneFile, BadContentsAreRefusedNamingTheFileAndTheProblem) {
         {R"({"format": "velmora-picture", "version": 1})",
          "s.json: not a scene: \"format\" is \"velmora-picture\", not \"velmora-scene\""},
         {R"({"format": 1, "version": 1})", "s.json: not a scene: \"format\" is 1, not \"velmora-scene\""},
-        {R"({"format": "velmora-scene"})", "s.json: \"version\" is missing (this program reads version 1)"},
-        {R"({"format": "velmora-scene", "version": 2})", "s.json: \"version\" is 2; this program reads version 1"},
+        {R"({"format": "velmora-scene"})", "s.json: \"version\" is missing (this program reads versions 1 and 2)"},
+        {R"({"format": "velmora-scene", "version": 3})", "s.json: \"version\" is 3; this program reads versions 1 and 2"},
         {R"({"format": "velmora-scene", "version": "1"})",
-         "s.json: \"version\" is \"1\"; this program reads version 1"},
+         "s.json: \"version\" is \"1\"; this program reads versions 1 and 2"},
         {R"({"format": "velmora-scene", "version": 1.0})",
-         "s.json: \"version\" is 1.0; this program reads version 1"},
+         "s.json: \"version\" is 1.0; this program reads versions 1 and 2"},
         {R"(["format", "velmora-scene"])", "s.json: not a scene: the top level is not a JSON object"},
         {R"("velmora-scene")", "s.json: not a scene: the top level is not a JSON object"},
     };

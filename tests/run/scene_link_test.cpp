@@ -59,9 +59,9 @@ TEST(SceneLink, BadLinksAreNamedAndChangeNothing) {
         const char* Fragment;
         const char* Error;
     } rows[] = {
-        {"", "link: \"v=1\" must come first (this page reads version 1)"},
-        {"alfa=3&v=1", "link: \"v=1\" must come first (this page reads version 1)"},
-        {"v=2&alfa=3", "link: version \"2\"; this page reads version 1"},
+        {"", "link: \"v=1\" or \"v=2\" must come first (this page reads versions 1 and 2)"},
+        {"alfa=3&v=1", "link: \"v=1\" or \"v=2\" must come first (this page reads versions 1 and 2)"},
+        {"v=3&alfa=3", "link: version \"3\"; this page reads versions 1 and 2"},
         {"v=1&gamma=3", "link: unknown key \"gamma\""},
         {"v=1&y2=3", "link: unknown key \"y2\""},
         {"v=1&alfa=3&alfa=4", "link: the key \"alfa\" appears more than once"},
@@ -84,13 +84,13 @@ TEST(SceneLink, BadLinksAreNamedAndChangeNothing) {
         {"v=1&<b>bold</b>=1", "link: unknown key \"<b>bold</b>\""},
         {"v=1&say\"hi\"=1", "link: unknown key \"say\\\"hi\\\"\""},
         {"v=1&disp=%0A", "link: \"disp\" must be 0 or 1, not \"\\n\""},
-        {"v=\x1b]0;title\x07", "link: version \"\\u001b]0;title\\u0007\"; this page reads version 1"},
+        {"v=\x1b]0;title\x07", "link: version \"\\u001b]0;title\\u0007\"; this page reads versions 1 and 2"},
     };
     // 10 MB of a value: the message stays short.
     const std::string huge(10'000'000, '7');
     const std::string cut = std::string(60, '7') + "\u2026";
     const std::pair<std::string, std::string> large[] = {
-        {"v=" + huge, "link: version \"" + cut + "\"; this page reads version 1"},
+        {"v=" + huge, "link: version \"" + cut + "\"; this page reads versions 1 and 2"},
         {"v=1&" + huge + "=1", "link: unknown key \"" + cut + "\""},
         {"v=1&disp=" + huge, "link: \"disp\" must be 0 or 1, not \"" + cut + "\""},
     };

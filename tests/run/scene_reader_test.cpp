@@ -133,9 +133,9 @@ TEST(SceneReader, MessagesQuoteAtMostSixtyCharactersOfAnyValue) {
         {R"({"k\n\u0007\"\\": 1, "k\n\u0007\"\\": 2})",
          R"(s.json: the key "k\n\u0007\"\\" appears more than once)"},
         {R"({"format": "velmora-scene", "version": ")" + Repeat("1", 61) + "\"}",
-         "s.json: \"version\" is \"" + Repeat("1", 60) + ellipsis + "\"; this program reads version 1"},
+         "s.json: \"version\" is \"" + Repeat("1", 60) + ellipsis + "\"; this program reads versions 1 and 2"},
         {R"({"format": "velmora-scene", "version": )" + Repeat("7", 300) + "}",
-         "s.json: \"version\" is " + Repeat("7", 60) + ellipsis + "; this program reads version 1"},
+         "s.json: \"version\" is " + Repeat("7", 60) + ellipsis + "; this program reads versions 1 and 2"},
         {R"({"format": {"velmora-scene": 1}, "version": 1})",
          "s.json: not a scene: \"format\" is an object, not \"velmora-scene\""},
         // A quoted value cut short: the reader's own report of what it read

@@ -483,4 +483,239 @@ TEST(VelmoraRenderUsage, HelpVersionAndTheNewOptionsMisused) {
     }
 }
 
+// Each parameter reaches the evaluator, as a double (0.1 is not narrowed),
+// and only its own variable.
+TEST(VelmoraRenderParams, EachParameterReachesTheEvaluator) {
+    struct Case {
+        std::string args;
+        int status;
+        const char* out;
+    } cases[] = {
+        {"--eval K --param K=0.1", 0, "0.10000000000000001\n"},
+        {"--eval N --param N=0.1", 0, "0.10000000000000001\n"},
+        {"--eval T --param T=0.1", 0, "0.10000000000000001\n"},
+        {"--eval X --param X=0.1", 0, "0.10000000000000001\n"},
+        {"--eval Y --param Y=0.1", 0, "0.10000000000000001\n"},
+        {"--eval Z --param Z=0.1", 0, "0.10000000000000001\n"},
+        {"--eval 'K+2*N+4*T+8*X+16*Y+32*Z' --param Y=1", 0, "16\n"},
+        {"--eval 't*r' --param T=3 --r 2", 0, "6\n"},             // lower-case in the formula, with --r
+        {"--param T=1 --eval T --param T=' -2.5x'", 0, "-2.5\n"},  // the last one given, read as a field is
+        {"--eval T", 0, "0\n"},
+        {"--eval 'ln(T)' --param T=0", 1, "Nepřípustný argument logaritmu\n"},
+        {"--eval T --param T=1e400", 1, "Floating point overflow\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+}
+
+TEST(VelmoraRenderParams, WrongUsageExitsWith2NamingTheOption) {
+    struct Case {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {"--param T", "--param takes NAME=TEXT, e.g. T=0.5, not \"T\""},
+        {"--param Q=1", "--param: \"Q\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param t=1", "--param: \"t\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param R=1", "--param: \"R\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param =1", "--param: \"\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--param", "missing value after --param"},
+        {"--param-range T=0:1", "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T=0:1\""},
+        {"--param-range T=0:1:2:3",
+         "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T=0:1:2:3\""},
+        {"--param-range T", "--param-range takes NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01, not \"T\""},
+        {"--param-range KT=0:1:1", "--param-range: \"KT\" is not a parameter (K, N, T, X, Y or Z)"},
+        {"--eval T --param-range T=0:1:1", "--eval takes only --r, --s and --param"},
+        {"--eval T --param T=1 --alfa 3", "--eval takes only --r, --s and --param"},
+        {"--param T=1 --r 1", "--r and --s go with --eval"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(r.out.starts_with("velmora-render: " + std::string(c.error) + "\n\nUsage: velmora-render"))
+            << r.out.substr(0, 200);
+    }
+    const Result help = Render("--help");
+    for (const char* option : {"--param NAME=T", "--param-range NAME=FROM:TO:STEP"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+// Every parameter at 0, whatever its range, is the picture, report and scene
+// as they always were.
+TEST(VelmoraRenderParams, DefaultsChangeNothing) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const Result plain = Render("--json --save-scene " + (dir / "plain.json").string());
+    const Result zeros = Render("--param K=0 --param N=0 --param T=0 --param X=0 --param Y=0 --param Z=0 "
+                                "--param-range T=0:1:0.01 --json -o " + (dir / "zeros.png").string() +
+                                " --save-scene " + (dir / "zeros.json").string());
+    ASSERT_EQ(zeros.status, 0) << zeros.out;
+    EXPECT_EQ(zeros.out, plain.out);
+    EXPECT_EQ(zeros.out.find("params"), std::string::npos);
+    EXPECT_EQ(Sha256Of(dir / "zeros.png"), kDefaultPngSha256);
+    EXPECT_EQ(ReadBytes(dir / "zeros.json"), ReadBytes(dir / "plain.json"));
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(dir / "zeros.json"))["version"], 1);
+}
+
+TEST(VelmoraRenderParams, AParameterMovesThePictureAndIsSaved) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const std::string surface = "--z '2*sin(s)+T' --size 100x100 ";
+    ASSERT_EQ(Render(surface + "-o " + (dir / "still.png").string()).status, 0);
+    const Result moved = Render(surface + "--param T=0.5 --param-range T=-1:1:0.1 --param X=2 --json -o " +
+                                (dir / "moved.png").string() + " --save-scene " + (dir / "s.json").string());
+    ASSERT_EQ(moved.status, 0) << moved.out;
+    EXPECT_EQ(nlohmann::json::parse(moved.out)["params"], nlohmann::json::parse(R"({"T": 0.5, "X": 2.0})"));
+    EXPECT_NE(ReadBytes(dir / "moved.png"), ReadBytes(dir / "still.png"));
+
+    const auto saved = nlohmann::json::parse(ReadBytes(dir / "s.json"));
+    EXPECT_EQ(saved["version"], 2);
+    EXPECT_EQ(saved["params"], nlohmann::json::parse(R"({"T": {"value": "0.5", "from": "-1", "to": "1", "step": "0.1"},
+                                                         "X": {"value": "2", "from": "0", "to": "1", "step": "0.01"}})"));
+    EXPECT_FALSE(saved.contains("noise"));  // a saved scene holds texts only
+    ASSERT_EQ(Render("--scene " + (dir / "s.json").string() + " --size 100x100 -o " + (dir / "again.png").string())
+                  .status,
+              0);
+    EXPECT_EQ(ReadBytes(dir / "again.png"), ReadBytes(dir / "moved.png"));
+    // --param overrides the scene's value, and keeps its range.
+    ASSERT_EQ(Render("--scene " + (dir / "s.json").string() + " --param T=0 --param X=0 --save-scene " +
+                     (dir / "back.json").string())
+                  .status,
+              0);
+    const auto back = nlohmann::json::parse(ReadBytes(dir / "back.json"));
+    EXPECT_EQ(back["params"], nlohmann::json::parse(R"({"T": {"value": "0", "from": "-1", "to": "1", "step": "0.1"}})"));
+}
+
+// A scene's noise starts the run's generator there: a fresh program's is 0.
+TEST(VelmoraRenderParams, ASceneWithNoiseStartsTheNoiseThere) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const auto draw = [&](const char* noise, const char* name) {
+        const fs::path scene = dir / (std::string(name) + ".json");
+        WriteBytes(scene, std::string(R"({"format": "velmora-scene", "version": 2, "rough": "60")") +
+                              (noise != nullptr ? std::string(R"(, "noise": ")") + noise + "\"" : "") + "}");
+        const Result r = Render("--scene " + scene.string() + " --size 100x100 -o " + (dir / name).string());
+        EXPECT_EQ(r.status, 0) << r.out;
+        return ReadBytes(dir / name);
+    };
+    const std::string fresh = draw(nullptr, "fresh.png");
+    EXPECT_EQ(draw("0000000000000000", "zero.png"), fresh);
+    EXPECT_NE(draw("00000000DEADBEEF", "other.png"), fresh);
+    // Saving keeps the texts, not the noise: version 1 again.
+    ASSERT_EQ(Render("--scene " + (dir / "other.png.json").string() + " --save-scene " + (dir / "saved.json").string())
+                  .status,
+              0);
+    const auto saved = nlohmann::json::parse(ReadBytes(dir / "saved.json"));
+    EXPECT_EQ(saved["version"], 1);
+    EXPECT_EQ(saved["rough"], "60");
+    EXPECT_FALSE(saved.contains("noise"));
+}
+
+// Every frame of an animation is the picture -o draws with the frame's value
+// given to --param: for both loops, a step that is not a whole number, noise
+// (rough 20, the default) and another parameter set beside.
+TEST(VelmoraRenderAnimate, EveryFrameIsThePictureOfItsTexts) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const std::string texts = "--z '2*sin(s)+T' --x 'sin(r)*(4+K*cos(s))' --param K=1.5 --size 90x70 ";
+    struct Case {
+        const char* args;
+        std::vector<double> values;  // of the file's frames, in their order
+        int frameMs;
+    } cases[] = {
+        {"--animate T=0:1 --frames 4", {0.0, 1.0 / 3, 2.0 / 3, 1.0}, 40},
+        {"--animate T=-0.5:0.5 --frames 3 --loop forward-and-back --frame-ms 70", {-0.5, 0.0, 0.5, 0.0}, 70},
+        {"--animate T=1:0.1 --frames 4 --loop forward", {1.0, 0.7, 0.4, 0.1}, 40},
+    };
+    for (const Case& c : cases) {
+        const fs::path webp = dir / "a.webp";
+        const Result r = Render(texts + c.args + " --json -o " + webp.string());
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto report = nlohmann::json::parse(r.out);
+        EXPECT_EQ(report["animate"], "T");
+        EXPECT_EQ(report["frame_ms"], c.frameMs);
+        EXPECT_EQ(report["params"], nlohmann::json::parse(R"({"K": 1.5})"));
+        const std::vector<double> values = report["values"];
+        ASSERT_EQ(values.size(), c.values.size()) << c.args;
+        const Animation animation = ReadWebP(webp);
+        ASSERT_EQ(animation.frames.size(), c.values.size()) << c.args;
+        EXPECT_EQ(animation.loops, 0);
+        for (std::size_t f = 0; f < values.size(); ++f) {
+            EXPECT_NEAR(values[f], c.values[f], 1e-15) << c.args << " frame " << f;
+            EXPECT_EQ(animation.timestamps[f], c.frameMs * static_cast<int>(f + 1));
+            char value[32];
+            std::snprintf(value, sizeof value, "%.17g", values[f]);
+            const fs::path png = dir / "frame.png";
+            ASSERT_EQ(Render(texts + "--param T=" + value + " -o " + png.string()).status, 0);
+            EXPECT_EQ(animation.frames[f].rgb, ReadPng(png).rgb) << c.args << " frame " << f << ", T = " << value;
+        }
+    }
+    // The values differ frame to frame: a file of one picture repeated would
+    // pass the checks above only if the parameter did not reach the runs.
+    const Animation last = ReadWebP(dir / "a.webp");
+    EXPECT_NE(last.frames[0].rgb, last.frames[1].rgb);
+}
+
+// Each value is computed in the stated order, each operation rounded once:
+// 0.1 + ((0.9 - 0.1) * 3) / 6 is 0.5000000000000001 and the last value is not
+// 0.9 but 0.9000000000000001, where other orders give 0.5 and 0.9; frame 5
+// is 0.7666666666666666, where 0.1 + (0.9 - 0.1) * (5 / 6) is ...667.
+TEST(VelmoraRenderAnimate, ValuesAreRoundedOnceInTheStatedOrder) {
+    const TempFolder temp{"velmora-render"};
+    const Result r = Render("--animate T=0.1:0.9 --frames 7 --rough 0 --size 16x16 --json -o " +
+                            (temp.path / "v.webp").string());
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["values"].dump(), "[0.1,0.23333333333333334,0.3666666666666667,0.5000000000000001,0.6333333333333333,"
+              "0.7666666666666666,0.9000000000000001]");
+}
+
+TEST(VelmoraRenderAnimate, ErrorsAndWrongUsage) {
+    const TempFolder temp{"velmora-render"};
+    const std::string webp = (temp.path / "a.webp").string();
+    struct Case {
+        std::string args;
+        int status;
+        const char* out;  // the start of what is printed
+    } cases[] = {
+        {"--z 'ln(T)' --animate T=0:1 --frames 3 --size 20x20 -o " + webp, 1,
+         "Nepřípustný argument logaritmu (formula z at r = 0, s = 3.139999999999418, T = 0; animation frame 1 of 3, "
+         "T = 0)\n"},
+        {"--animate T=-1e308:1e308 --frames 3 --size 20x20 -o " + webp, 1,
+         "Floating point overflow (animation frame 1 of 3, T from -1e308 to 1e308)\n"},
+        {"--animate T=0:1 -o " + webp, 2, "velmora-render: --animate needs --frames N\n"},
+        {"--animate T=0:1 --frames 1 -o " + webp, 2,
+         "velmora-render: --frames takes a whole number of frames from 2 to 720, not \"1\"\n"},
+        {"--animate T=0:1 --frames 721 -o " + webp, 2,
+         "velmora-render: --frames takes a whole number of frames from 2 to 720, not \"721\"\n"},
+        {"--animate T=0:1 --frames 3", 2, "velmora-render: --animate needs -o FILE.webp\n"},
+        {"--animate T=0:1 --frames 3 -o a.png", 2,
+         "velmora-render: --animate writes an animated WebP: the -o file must end in .webp\n"},
+        {"--animate T=0:1:2 --frames 3 -o " + webp, 2,
+         "velmora-render: --animate takes NAME=FROM:TO, e.g. T=0:6.28, not \"T=0:1:2\"\n"},
+        {"--animate Q=0:1 --frames 3 -o " + webp, 2,
+         "velmora-render: --animate: \"Q\" is not a parameter (K, N, T, X, Y or Z)\n"},
+        {"--animate T=0:1 --frames 3 --loop back -o " + webp, 2,
+         "velmora-render: --loop takes forward or forward-and-back, not \"back\"\n"},
+        {"--animate T=0:1 --frames 3 --frame-ms 0 -o " + webp, 2,
+         "velmora-render: --frame-ms takes a whole number of milliseconds from 1 to 60000, not \"0\"\n"},
+        {"--frames 3 -o " + webp, 2, "velmora-render: --frames, --loop and --frame-ms go with --animate\n"},
+        {"--loop forward -o " + webp, 2, "velmora-render: --frames, --loop and --frame-ms go with --animate\n"},
+        {"--animate T=0:1 --frames 3 --turntable 3 -o " + webp, 2,
+         "velmora-render: --animate does not go with --turntable\n"},
+        {"--eval T --animate T=0:1", 2, "velmora-render: --eval takes only --r, --s and --param\n"},
+        // The turntable's limit, counting the frames back as well.
+        {"--animate T=0:1 --frames 400 --loop forward-and-back --size 800x800 -o " + webp, 2,
+         "velmora-render: an animation of 798 frames of 800x800 would need 3432 MiB, over its limit of 2048 MiB "
+         "(W x H x (36 + 7 N) bytes)\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Render(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_TRUE(r.out.starts_with(c.out)) << c.args << "\n" << r.out.substr(0, 300);
+        EXPECT_FALSE(fs::exists(webp)) << c.args;
+    }
+}
+
 }  // namespace

@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -58,6 +60,7 @@ int Evaluate(const EvalOptions& options) {
     try {
         view.VarR = TextToNumber(options.R);
         view.VarS = TextToNumber(options.S);
+        for (const ParamOption& param : options.Params) view.*kParamVars[param.Index] = TextToNumber(param.Text);
         TPostfixProgram program;
         std::string error;
         CompileFormula(view, options.Formula, error, program);
@@ -73,6 +76,54 @@ int Evaluate(const EvalOptions& options) {
     return 0;
 }
 
+// The run's report, and under "params" the values of the parameters whose
+// text is not the default "0", as the run reads them (null for one too large
+// for a double, which ended the run); none: no key, so reports of runs
+// without parameters stay as they were.
+std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const PanelTexts& Panel,
+                       const std::string& Detail) {
+    nlohmann::json report = RunReport(View, Outcome, Panel.EditY2, Detail);
+    nlohmann::json params = nlohmann::json::object();
+    for (std::size_t k = 0; k < kParamCount; ++k) {
+        const std::string& text = Panel.Params.Param[k].Value;
+        if (text == ParamText().Value) continue;
+        nlohmann::json value;
+        try {
+            value = TextToNumber(text);
+        } catch (const FloatingPointFault&) {
+        }
+        params[std::string(1, kParamNames[k])] = value;
+    }
+    if (!params.empty()) report["params"] = params;
+    return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+}
+
+// What --json prints for an animation that was written: the parameter, the
+// loop, the frame time, and the values of the file's frames in their order,
+// as each frame's run read them.
+std::string AnimationReportText(const PanelTexts& Panel, const AnimationSpec& Spec) {
+    const double from = TextToNumber(Spec.From);
+    const double to = TextToNumber(Spec.To);
+    nlohmann::json values = nlohmann::json::array();
+    for (int f = 0; f < AnimationFileFrames(Spec.Frames, Spec.Loop); ++f) {
+        double value = 0.0;
+        AnimationValue(from, to, AnimationValueIndex(f, Spec.Frames, Spec.Loop), Spec.Frames, value);
+        values.push_back(value);
+    }
+    nlohmann::json report = {
+        {"animate", std::string(1, kParamNames[Spec.Param])},
+        {"frame_ms", Spec.FrameMs},
+        {"loop", Spec.Loop == AnimationLoop::Forward ? "forward" : "forward-and-back"},
+        {"values", values},
+    };
+    nlohmann::json params = nlohmann::json::object();
+    for (std::size_t k = 0; k < kParamCount; ++k)
+        if (k != Spec.Param && Panel.Params.Param[k].Value != ParamText().Value)
+            params[std::string(1, kParamNames[k])] = TextToNumber(Panel.Params.Param[k].Value);
+    if (!params.empty()) report["params"] = params;
+    return report.dump(2) + '\n';
+}
+
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
@@ -81,16 +132,26 @@ int Render(const RenderOptions& options) {
         if (!error.empty()) return Fail(error);
     }
     for (const auto& [field, text] : options.Texts) scene.Texts.*field->Text = text;
+    for (const ParamOption& param : options.Params) scene.Texts.Params.Param[param.Index].Value = param.Text;
+    for (const ParamRangeOption& range : options.ParamRanges) {
+        ParamText& param = scene.Texts.Params.Param[range.Index];
+        param.From = range.From;
+        param.To = range.To;
+        param.Step = range.Step;
+    }
     if (options.Disp) scene.Texts.CheckDisp = true;
     if (!options.SaveScenePath.empty()) {
-        const std::string error = WriteScene(options.SaveScenePath, scene);
+        // A saved scene keeps the texts only; noise identifies a picture.
+        Scene texts = scene;
+        texts.Noise.reset();
+        const std::string error = WriteScene(options.SaveScenePath, texts);
         if (!error.empty()) return Fail(error);
     }
     if (!options.Draws()) return 0;
     // A target that cannot be written is refused before the run, not after
     // it (a turntable's, by RenderTurntable, before its first frame).
     for (const std::string* target : {&options.OutputPath, &options.WebPagePath}) {
-        if (target->empty() || (target == &options.OutputPath && options.Frames > 0)) continue;
+        if (target->empty() || (target == &options.OutputPath && (options.Frames > 0 || options.Animate))) continue;
         if (const std::string error = CheckWriteTarget(*target); !error.empty()) return Fail(error);
     }
 
@@ -104,13 +165,22 @@ int Render(const RenderOptions& options) {
         return error.empty() ? 0 : Fail(error);
     }
 
+    if (options.Animate) {
+        const std::string error = RenderAnimation(panel, options.Width, options.Height, options.Animation, scene.Noise,
+                                                  options.OutputPath);
+        if (!error.empty()) return Fail(error);
+        return options.Json ? Print(AnimationReportText(panel, options.Animation)) : 0;
+    }
+
     RunContext context;
+    // A scene that identifies its picture starts the noise where it did.
+    if (scene.Noise) context.Noise.SetState(*scene.Noise);
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(context, view, panel);
     // The language's text as it is, and beside it which formula and where.
     const std::string detail = RunErrorDetail(panel, outcome);
-    int status = options.Json ? Print(RunReportText(view, outcome, panel.EditY2, detail) + '\n') : 0;
+    int status = options.Json ? Print(ReportText(view, outcome, panel, detail)) : 0;
     if (outcome.status != RunOutcome::Status::Finished)
         status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
     if (!options.OutputPath.empty()) {

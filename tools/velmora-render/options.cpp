@@ -12,7 +12,8 @@ const bool kWebPageBuilt = VELMORA_WEB_PAGE != 0;
 const char* const kUsage =
     "Usage: velmora-render [OPTION]... [-o FILE.png] [--json]\n"
     "  or:  velmora-render [OPTION]... --turntable N -o FILE.webp\n"
-    "  or:  velmora-render --eval FORMULA [--r T] [--s T]\n"
+    "  or:  velmora-render [OPTION]... --animate NAME=FROM:TO --frames N -o FILE.webp\n"
+    "  or:  velmora-render --eval FORMULA [--r T] [--s T] [--param NAME=T]...\n"
     "  or:  velmora-render --help | --version\n"
     "\n"
     "Draws the surface x(r,s), y(r,s), z(r,s) as the desktop program's Start does.\n"
@@ -32,6 +33,12 @@ const char* const kUsage =
     "  --rough T             the roughness, in percent\n"
     "  --disp                colour dispersion on\n"
     "\n"
+    "The formulas may also read six parameters, K, N, T, X, Y and Z (0 unless set):\n"
+    "  --param NAME=T        the value of parameter NAME, e.g. --param T=0.5 (repeatable)\n"
+    "  --param-range NAME=FROM:TO:STEP\n"
+    "                        its slider's range and step, kept in a saved scene\n"
+    "                        (default 0:1:0.01)\n"
+    "\n"
     "Other options:\n"
     "  --scene FILE          start from the texts of a scene file (- reads standard input);\n"
     "                        options override them; at most 1 MiB is read\n"
@@ -39,15 +46,25 @@ const char* const kUsage =
     "                        drawn unless -o, --json or --turntable asks for it\n"
     "  --size WxH            a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
     "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP)\n"
-    "  --json                print the run's counts and view state as one JSON object\n"
+    "  --json                print the run's counts and view state as one JSON object,\n"
+    "                        with \"params\": the values of the parameters set other than 0\n"
     "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
     "                        draws and turns the surface in a browser, from file:// too\n"
     "  --turntable N         draw N pictures (2 to 720), alfa stepped by 360/N degrees, into\n"
     "                        one lossless animated WebP (100 ms a frame, looping forever);\n"
     "                        it may need at most 2 GiB of memory, counted as W x H x (36 + 7 N)\n"
     "                        bytes: e.g. 720 frames of 500x500, 142 of 1920x1080, 13 of 4096x4096\n"
+    "  --animate NAME=FROM:TO\n"
+    "                        sweep parameter NAME from FROM to TO over --frames N pictures\n"
+    "                        (2 to 720) into one lossless animated WebP, looping forever;\n"
+    "                        frame k has FROM + ((TO - FROM) k) / (N - 1), and each frame is\n"
+    "                        the picture -o draws with --param NAME= that value; the turntable's\n"
+    "                        memory limit counts every frame of the file\n"
+    "  --loop MODE           forward (the default) or forward-and-back (N-2 frames back,\n"
+    "                        without showing the ends twice)\n"
+    "  --frame-ms MS         how long each frame shows, 1 to 60000 ms (default 40)\n"
     "  --eval FORMULA        evaluate one formula at r and s (--r T, --s T; default 0)\n"
-    "                        and print its value\n"
+    "                        and the parameters' values (--param), and print its value\n"
     "  --help                print this help and end\n"
     "  --version             print the version and end\n"
     "\n"
@@ -104,9 +121,62 @@ bool EndsWithWebp(const std::string& path) {
     return end == ".webp";
 }
 
+// "NAME=REST" of --param and --param-range: the parameter's place, or the
+// usage error.
+std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,
+                                     std::string& rest, std::string& error) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos) {
+        error = option + " takes " + form + ", not " + QuotedText(value);
+        return std::nullopt;
+    }
+    const int index = ParamIndex(std::string_view(value).substr(0, eq));
+    if (index < 0) {
+        error = option + ": " + QuotedText(value.substr(0, eq)) + " is not a parameter (K, N, T, X, Y or Z)";
+        return std::nullopt;
+    }
+    rest = value.substr(eq + 1);
+    return static_cast<std::size_t>(index);
+}
+
+bool ParseParamRange(const std::string& value, RenderOptions& o, std::string& error) {
+    constexpr const char* kForm = "NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01";
+    std::string rest;
+    const auto index = ParamName("--param-range", value, kForm, rest, error);
+    if (!index) return false;
+    const std::size_t first = rest.find(':');
+    const std::size_t second = first == std::string::npos ? first : rest.find(':', first + 1);
+    if (second == std::string::npos || rest.find(':', second + 1) != std::string::npos) {
+        error = std::string("--param-range takes ") + kForm + ", not " + QuotedText(value);
+        return false;
+    }
+    o.ParamRanges.push_back(
+        {*index, rest.substr(0, first), rest.substr(first + 1, second - first - 1), rest.substr(second + 1)});
+    return true;
+}
+
+bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error) {
+    constexpr const char* kForm = "NAME=FROM:TO, e.g. T=0:6.28";
+    std::string rest;
+    const auto index = ParamName("--animate", value, kForm, rest, error);
+    if (!index) return false;
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos || rest.find(':', colon + 1) != std::string::npos) {
+        error = std::string("--animate takes ") + kForm + ", not " + QuotedText(value);
+        return false;
+    }
+    o.Animate = true;
+    o.Animation.Param = *index;
+    o.Animation.From = rest.substr(0, colon);
+    o.Animation.To = rest.substr(colon + 1);
+    return true;
+}
+
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
-enum class ValueOption { None, Output, Scene, SaveScene, Size, Turntable, WebPage };
+enum class ValueOption {
+    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs
+};
 
 ValueOption ValueOptionOf(std::string_view name) {
     if (name == "-o") return ValueOption::Output;
@@ -115,6 +185,12 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--size") return ValueOption::Size;
     if (name == "--turntable") return ValueOption::Turntable;
     if (name == "--web-page") return ValueOption::WebPage;
+    if (name == "--param") return ValueOption::Param;
+    if (name == "--param-range") return ValueOption::ParamRange;
+    if (name == "--animate") return ValueOption::Animate;
+    if (name == "--frames") return ValueOption::AnimateFrames;
+    if (name == "--loop") return ValueOption::Loop;
+    if (name == "--frame-ms") return ValueOption::FrameMs;
     return ValueOption::None;
 }
 
@@ -147,6 +223,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     RenderOptions& render = cl.render;
     bool renderOption = false;
     bool evalOption = false;
+    std::vector<ParamOption> params;  // --param goes with a picture and with --eval
+    bool loopGiven = false;           // --loop or --frame-ms, which only --animate takes
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
         if (name == "--help" || name == "-h") {
@@ -166,7 +244,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         const PanelField* field = FieldOfName(name);
         const ValueOption option = ValueOptionOf(name);
         std::string* evalField = nullptr;
-        if (field != nullptr || option != ValueOption::None) {
+        if (option == ValueOption::Param) {
+            // Neither kind: it goes with both.
+        } else if (field != nullptr || option != ValueOption::None) {
             renderOption = true;
         } else if ((evalField = EvalField(cl.eval, name)) != nullptr) {
             evalOption = true;
@@ -216,6 +296,51 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     }
                     render.WebPagePath = value;
                     break;
+                case ValueOption::Param: {
+                    std::string text;
+                    const auto index = ParamName(name, value, "NAME=TEXT, e.g. T=0.5", text, error);
+                    if (!index) return std::nullopt;
+                    params.push_back({*index, text});
+                    break;
+                }
+                case ValueOption::ParamRange:
+                    if (!ParseParamRange(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::Animate:
+                    if (!ParseAnimate(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::AnimateFrames: {
+                    const auto frames = WholeNumber(value);
+                    if (!frames || *frames < kMinAnimationFrames || *frames > kMaxAnimationFrames) {
+                        error = "--frames takes a whole number of frames from " + std::to_string(kMinAnimationFrames) +
+                                " to " + std::to_string(kMaxAnimationFrames) + ", not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    render.Animation.Frames = *frames;
+                    break;
+                }
+                case ValueOption::Loop:
+                    if (value == "forward") {
+                        render.Animation.Loop = AnimationLoop::Forward;
+                    } else if (value == "forward-and-back") {
+                        render.Animation.Loop = AnimationLoop::ForwardAndBack;
+                    } else {
+                        error = "--loop takes forward or forward-and-back, not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    loopGiven = true;
+                    break;
+                case ValueOption::FrameMs: {
+                    const auto ms = WholeNumber(value);
+                    if (!ms || *ms < 1 || *ms > kMaxAnimationFrameMs) {
+                        error = "--frame-ms takes a whole number of milliseconds from 1 to " +
+                                std::to_string(kMaxAnimationFrameMs) + ", not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    render.Animation.FrameMs = *ms;
+                    loopGiven = true;
+                    break;
+                }
                 case ValueOption::None: break;
             }
         }
@@ -225,8 +350,40 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
         return std::nullopt;
     }
     if (renderOption && evalOption) {
-        error = "--eval takes only --r and --s";
+        error = "--eval takes only --r, --s and --param";
         return std::nullopt;
+    }
+    render.Params = params;
+    cl.eval.Params = std::move(params);
+    if (!render.Animate && (render.Animation.Frames > 0 || loopGiven)) {
+        error = "--frames, --loop and --frame-ms go with --animate";
+        return std::nullopt;
+    }
+    if (render.Animate) {
+        if (render.Animation.Frames == 0) {
+            error = "--animate needs --frames N";
+            return std::nullopt;
+        }
+        if (render.Frames > 0) {
+            error = "--animate does not go with --turntable";
+            return std::nullopt;
+        }
+        if (render.OutputPath.empty()) {
+            error = "--animate needs -o FILE.webp";
+            return std::nullopt;
+        }
+        if (!EndsWithWebp(render.OutputPath)) {
+            error = "--animate writes an animated WebP: the -o file must end in .webp";
+            return std::nullopt;
+        }
+        if (!render.WebPagePath.empty()) {
+            error = "--web-page does not go with --animate";
+            return std::nullopt;
+        }
+        // Refused before anything is drawn, not an hour later.
+        error = AnimationLimitError(render.Width, render.Height,
+                                    AnimationFileFrames(render.Animation.Frames, render.Animation.Loop));
+        if (!error.empty()) return std::nullopt;
     }
     if (render.Frames > 0) {
         if (render.OutputPath.empty()) {

@@ -1,11 +1,13 @@
 #pragma once
 // The command line of velmora-render.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/panel_texts.h"
 
 namespace velmora {
@@ -17,10 +19,25 @@ inline constexpr int kMaxPictureSize = 8192;
 inline constexpr int kMinTurntableFrames = 2;
 inline constexpr int kMaxTurntableFrames = 720;
 
+// A parameter's text given by --param: its place in kParamNames and the text.
+struct ParamOption {
+    std::size_t Index = 0;
+    std::string Text;
+};
+
+// A parameter's range and step given by --param-range.
+struct ParamRangeOption {
+    std::size_t Index = 0;
+    std::string From, To, Step;
+};
+
 struct RenderOptions {
     // The panel fields given on the command line, in their order; they
     // override the scene's texts (or the defaults) wherever they stand.
     std::vector<std::pair<const PanelField*, std::string>> Texts;
+    // --param and --param-range, in their order; they override the scene's.
+    std::vector<ParamOption> Params;
+    std::vector<ParamRangeOption> ParamRanges;
     bool Disp = false;   // --disp: the check box ticked over the scene's choice
     bool HasY2 = false;  // --y2 given; otherwise EditY2 is what the panel would show
     std::string ScenePath;      // --scene: the texts to start from
@@ -28,13 +45,17 @@ struct RenderOptions {
     int Width = kDefaultPictureSize;
     int Height = kDefaultPictureSize;
     int Frames = 0;  // --turntable N; 0 draws one picture
+    // --animate NAME=FROM:TO with --frames, --loop and --frame-ms; Frames 0
+    // without --animate.
+    AnimationSpec Animation;
+    bool Animate = false;
     std::string OutputPath;
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
     bool Json = false;
 
     // Saving a scene needs no run: one is made only for an output.
     bool Draws() const {
-        return SaveScenePath.empty() || !OutputPath.empty() || !WebPagePath.empty() || Json || Frames > 0;
+        return SaveScenePath.empty() || !OutputPath.empty() || !WebPagePath.empty() || Json || Frames > 0 || Animate;
     }
 };
 
@@ -42,6 +63,7 @@ struct EvalOptions {
     std::string Formula;
     std::string R = "0";
     std::string S = "0";
+    std::vector<ParamOption> Params;  // --param: the values of K ... Z, 0 when not given
 };
 
 struct CommandLine {

@@ -167,8 +167,15 @@ std::string FormulaFault(std::string_view Formula) {
 std::string RunErrorDetail(const PanelTexts& Texts, const RunOutcome& Outcome) {
     if (Outcome.status != RunOutcome::Status::FormulaError) return "";
     if (Outcome.ErrorFormula != 0)
-        return "formula " + std::string(1, Outcome.ErrorFormula) + " at r = " + ShortestText(Outcome.ErrorR) +
-               ", s = " + ShortestText(Outcome.ErrorS);
+    {
+        std::string detail = "formula " + std::string(1, Outcome.ErrorFormula) + " at r = " +
+                             ShortestText(Outcome.ErrorR) + ", s = " + ShortestText(Outcome.ErrorS);
+        // The run read these texts already, so they convert without a fault.
+        for (const char name : Outcome.ErrorParams)
+            detail += ", " + std::string(1, name) + " = " +
+                      ShortestText(TextToNumber(Texts.Params.Param[ParamIndex(std::string_view(&name, 1))].Value));
+        return detail;
+    }
     if (Outcome.ErrorText != msg::kBadExpression && Outcome.ErrorText != msg::kBadNumber) return "";
     const std::pair<char, const std::string*> formulas[] = {
         {'x', &Texts.EditRovX}, {'y', &Texts.EditRovY}, {'z', &Texts.EditRovZ}};

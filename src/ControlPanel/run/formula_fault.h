@@ -27,7 +27,8 @@ std::string FormulaFault(std::string_view Formula);
 // Outcome's ErrorText. A formula that does not compile (the first of x, y
 // and z in Texts, as the run compiles them) gives "formula z, " and its
 // FormulaFault; one that failed to evaluate gives "formula z at r = R,
-// s = S" (R and S as their shortest texts). "" for every other outcome.
+// s = S" (R and S as their shortest texts), followed by ", T = V" for each
+// parameter that formula reads. "" for every other outcome.
 std::string RunErrorDetail(const PanelTexts& Texts, const RunOutcome& Outcome);
 
 }  // namespace velmora

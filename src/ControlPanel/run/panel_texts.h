@@ -4,6 +4,7 @@
 // and every field, its default and its names live once, in kPanelFields.
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,40 @@ struct PanelField {
     std::string_view Name;           // what a screen reader says for the box
 };
 
+// The six parameters a formula may read besides r and s, in this order.
+inline constexpr std::string_view kParamNames = "KNTXYZ";
+inline constexpr std::size_t kParamCount = 6;
+
+// A parameter's texts: its value, read as the angle fields are (the
+// text-to-number conversion, kept as a double), and a slider's range and
+// step, which only front-ends read.
+struct ParamText {
+    std::string Value = "0";
+    std::string From = "0";
+    std::string To = "1";
+    std::string Step = "0.01";
+
+    // All four texts at their defaults.
+    bool IsDefault() const { return *this == ParamText(); }
+    bool operator==(const ParamText&) const = default;
+};
+
+// The six parameters, K, N, T, X, Y, Z, by their place in kParamNames. Kept
+// apart from the panel's 17 fields (kPanelFields), which stay as they are.
+struct ParamTexts {
+    std::array<ParamText, kParamCount> Param;
+
+    bool IsDefault() const { return *this == ParamTexts(); }
+    bool operator==(const ParamTexts&) const = default;
+};
+
+// The place of a parameter's name ("K" ... "Z", upper-case) in kParamNames,
+// or -1 when Name is none of them.
+int ParamIndex(std::string_view Name);
+
 struct PanelTexts {
-    // Every field at its default (kPanelFields), the check box unchecked.
+    // Every field at its default (kPanelFields), the check box unchecked,
+    // every parameter at its defaults.
     PanelTexts();
 
     std::string EditX1, EditX2, EditY1, EditY2;
@@ -30,6 +63,7 @@ struct PanelTexts {
     std::string EditAlfa, EditBeta, EditAlfaLight, EditBetaLight;
     std::string EditRough, EditD;
     bool CheckDisp = false;
+    ParamTexts Params;
 
     bool operator==(const PanelTexts&) const = default;
 };

@@ -1,3 +1,4 @@
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/numbers/real48.h"
 #include "Graph3d_2005/numbers/rounding.h"
@@ -34,6 +35,8 @@ void ReadPanel(TDraw3D& View, const PanelTexts& Panel, RunLocals& Run) {
     Run.Rough = static_cast<std::uint8_t>(static_cast<std::uint32_t>(rough) & 0xFFu);
     View.Dist = TextToNumber(Panel.EditD);
     Run.Disp = Panel.CheckDisp ? 1 : 0;
+    // Read as the angles are, not narrowed: "0" leaves them as they always were.
+    for (std::size_t k = 0; k < kParamCount; ++k) View.*kParamVars[k] = TextToNumber(Panel.Params.Param[k].Value);
 }
 
 }  // namespace velmora

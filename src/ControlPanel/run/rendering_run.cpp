@@ -61,6 +61,7 @@ RunOutcome RenderingRun(RunContext& Context, TDraw3D& View, const PanelTexts& Pa
             outcome.ErrorFormula = Run.ErrorFormula;
             outcome.ErrorR = Run.ErrorR;
             outcome.ErrorS = Run.ErrorS;
+            outcome.ErrorParams = Run.ErrorParams;
         }
     } catch (const FloatingPointFault& fault) {
         // The run ends where the fault arose; what it wrote stays.

@@ -66,6 +66,10 @@ struct RunOutcome {
     // compile included), and R, S then 0.
     char ErrorFormula = 0;
     double ErrorR = 0.0, ErrorS = 0.0;
+    // The parameters the failed formula reads (names from kParamNames, in
+    // that order), whose values are VarK ... VarZ of the run's view; empty
+    // for every other outcome.
+    std::string ErrorParams;
     int PatchCount = 0;     // patches stored by the sampling
     int Repaints = 0;       // immediate repaints asked for through View.Repaint()
 };

@@ -1,5 +1,7 @@
 #include "ControlPanel/run/run_report.h"
 
+#include "ControlPanel/run/formula_params.h"
+
 namespace velmora {
 
 namespace {
@@ -33,6 +35,13 @@ nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const s
         report["error_formula"] = std::string(1, Outcome.ErrorFormula);
         report["error_r"] = Outcome.ErrorR;
         report["error_s"] = Outcome.ErrorS;
+        // Only a formula that reads parameters gets the key, so reports of
+        // formulas without them stay as they were.
+        if (!Outcome.ErrorParams.empty()) {
+            nlohmann::json params = nlohmann::json::object();
+            for (const char name : Outcome.ErrorParams) params[std::string(1, name)] = View.*kParamVars[ParamIndex(std::string_view(&name, 1))];
+            report["error_params"] = params;
+        }
     }
     if (!Detail.empty()) report["error_detail"] = Detail;
     return report;

@@ -13,7 +13,8 @@ namespace velmora {
 // Keys: patches, repaints, y2 (the EditY2 text the run read), error (null
 // when finished), r_step, s_step, eye, plane_normal, light_dir, axis,
 // scale_x, scale_y, shift_x, shift_y; when a formula failed to evaluate,
-// also error_formula ("x", "y" or "z"), error_r and error_s; with a Detail
+// also error_formula ("x", "y" or "z"), error_r and error_s, and when that
+// formula reads parameters error_params, e.g. {"T": 0}; with a Detail
 // (RunErrorDetail, formula_fault.h), also error_detail. Doubles print so
 // that they read back to the same bits.
 nlohmann::json RunReport(const TDraw3D& View, const RunOutcome& Outcome, const std::string& Y2Text,

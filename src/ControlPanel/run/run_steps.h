@@ -22,6 +22,7 @@ struct RunLocals {
     std::string ErrorText;
     char ErrorFormula = 0;  // 'x', 'y' or 'z' when an evaluation failed
     double ErrorR = 0.0, ErrorS = 0.0;
+    std::string ErrorParams;  // the parameters the failed formula reads
     double Alfa = 0.0;
     double Beta = 0.0;
     std::uint8_t Rough = 0;
@@ -32,8 +33,9 @@ struct RunLocals {
 };
 
 // Reads every panel field into the view state and the run's locals, in the
-// panel's order. Raises a fault for a number beyond the 6-byte real's range
-// or a roughness beyond the 32-bit range.
+// panel's order, then the parameters' values into VarK ... VarZ. Raises a
+// fault for a number beyond the 6-byte real's range, a roughness beyond the
+// 32-bit range, or any value too large for a double.
 void ReadPanel(TDraw3D& View, const PanelTexts& Panel, RunLocals& Run);
 
 // Clears the picture, sets up window, camera and light, and the grid steps.

@@ -1,4 +1,5 @@
 #include "ControlPanel/patches/patch_store.h"
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/messages.h"
@@ -23,6 +24,7 @@ bool EvaluateCorner(const TDraw3D& View, RunLocals& Run, TVector& P) {
             Run.ErrorFormula = formula.Name;
             Run.ErrorR = View.VarR;
             Run.ErrorS = View.VarS;
+            Run.ErrorParams = ParamsReadBy(formula.Program);
             return false;
         }
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 #include "ControlPanel/run/file_writer.h"
@@ -74,11 +75,33 @@ std::string ReadScene(const std::string& Path, Scene& Out, SceneSource Source) {
     return error;
 }
 
+std::string NoiseText(std::uint64_t State) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(State));
+    return text;
+}
+
+bool NoiseFromText(std::string_view Text, std::uint64_t& State) {
+    if (Text.size() != 16) return false;
+    std::uint64_t value = 0;
+    for (const char c : Text) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    State = value;
+    return true;
+}
+
 bool SceneText(const Scene& In, std::string& Text, std::string& BadKey) {
+    const bool needsParams = !In.Texts.Params.IsDefault();
     // An ordered object, so the file reads top-down like the panel.
     nlohmann::ordered_json scene;
     scene["format"] = kSceneFormat;
-    scene["version"] = kSceneVersion;
+    scene["version"] = needsParams || In.Noise ? kSceneVersionParams : kSceneVersion;
     if (!In.Title.empty()) scene["title"] = In.Title;
     if (!In.Notes.empty()) scene["notes"] = In.Notes;
     for (const PanelField& field : kPanelFields)
@@ -86,14 +109,40 @@ bool SceneText(const Scene& In, std::string& Text, std::string& BadKey) {
     scene[std::string(kDispersionKey)] = In.Texts.CheckDisp;
     // JSON holds Unicode text only; a text of other bytes is refused rather
     // than altered, naming its key.
-    for (const auto& [key, value] : scene.items()) {
+    const auto unicode = [](const nlohmann::ordered_json& Value) {
         try {
-            (void)value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
+            (void)Value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::strict);
         } catch (const nlohmann::ordered_json::type_error&) {
+            return false;
+        }
+        return true;
+    };
+    for (const auto& [key, value] : scene.items()) {
+        if (!unicode(value)) {
             BadKey = key;
             return false;
         }
     }
+    if (needsParams) {
+        nlohmann::ordered_json params = nlohmann::ordered_json::object();
+        for (std::size_t k = 0; k < kParamCount; ++k) {
+            const ParamText& param = In.Texts.Params.Param[k];
+            if (param.IsDefault()) continue;
+            const std::string name(1, kParamNames[k]);
+            nlohmann::ordered_json texts;
+            for (const auto& [key, text] : {std::pair<const char*, const std::string*>{"value", &param.Value},
+                                            {"from", &param.From}, {"to", &param.To}, {"step", &param.Step}}) {
+                if (!unicode(*text)) {
+                    BadKey = "params." + name + "." + key;
+                    return false;
+                }
+                texts[key] = *text;
+            }
+            params[name] = std::move(texts);
+        }
+        scene["params"] = std::move(params);
+    }
+    if (In.Noise) scene["noise"] = NoiseText(*In.Noise);
     Text = scene.dump(2) + "\n";
     return true;
 }

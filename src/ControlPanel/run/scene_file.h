@@ -18,8 +18,17 @@
 // with one JSON string per edit box under its option name (kPanelFields),
 // except "y2": the top of the world window follows the picture's aspect ratio,
 // so the reader of a scene computes it (ShownY2) for the size in use.
+// Version 2 adds, after "dispersion",
+//
+//       "params": {"T": {"value": "0.25", "from": "0", "to": "6.28", "step": "0.01"}},
+//       "noise": "9e3779b97f4a7c15"
+//
+// the parameters' texts and the noise generator's state at the run's start
+// (docs/scene-files.md). A scene without either is written as version 1.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,10 +40,22 @@ struct Scene {
     PanelTexts Texts;   // EditY2 is never read from nor written to a file
     std::string Title;  // optional; written only when not empty
     std::string Notes;  // optional; written only when not empty
+    // The noise generator's state for the run the scene is opened for;
+    // none: the noise goes on from where it stands.
+    std::optional<std::uint64_t> Noise = std::nullopt;
 };
 
 inline constexpr std::string_view kSceneFormat = "velmora-scene";
+// A scene that needs neither parameters nor noise is written as the first
+// version, which older programs read; the reader takes both.
 inline constexpr int kSceneVersion = 1;
+inline constexpr int kSceneVersionParams = 2;
+
+// The noise state as a scene or a link holds it: 16 lower-case hexadecimal
+// digits. NoiseFromText takes exactly 16 digits of either case, and leaves
+// State as it was otherwise.
+std::string NoiseText(std::uint64_t State);
+bool NoiseFromText(std::string_view Text, std::uint64_t& State);
 // Larger files are refused before they are read: a scene is a few hundred bytes.
 inline constexpr std::size_t kSceneSizeLimit = 1024 * 1024;
 
@@ -50,9 +71,11 @@ inline constexpr int kSceneDepthLimit = 64;
 // was. In the order checked: bad JSON (with its line and column), a number
 // beyond the range of a double or arrays and objects nested deeper than
 // kSceneDepthLimit (both naming the top-level key they are under, and where),
-// a top level that is not an object, a repeated key, a missing or wrong
-// "format" or "version", then in the file's order an unknown key or a value
-// of the wrong type. Every value a message quotes is cut to kShownChars
+// a top level that is not an object, a repeated key (inside "params" too,
+// named as "params.T" or "params.T.value"), a missing or wrong "format" or
+// "version" (1 or 2), then in the file's order an unknown key (in version 1,
+// "params" and "noise" are unknown as well), a value of the wrong type, an
+// unknown parameter or key of one, or a "noise" that is not 16 digits. Every value a message quotes is cut to kShownChars
 // characters (shown_text.h). Never throws for any Text.
 std::string ParseScene(std::string_view Text, const std::string& Name, Scene& Out);
 
@@ -80,10 +103,13 @@ std::string ReadSceneFrom(int Descriptor, const std::string& Name, Scene& Out);
 
 // The text of the scene: 2-space indentation, keys in the order format,
 // version, title, notes, the fields in kPanelFields order without "y2", then
-// "dispersion"; ends with a newline. Texts are kept byte for byte (non-ASCII
+// "dispersion"; ends with a newline. Version 1 when every parameter holds its
+// defaults and there is no Noise; otherwise version 2, with "params" (the
+// parameters that differ from their defaults, in kParamNames order, each
+// with its four texts) when one differs, and "noise" when there is one. Texts are kept byte for byte (non-ASCII
 // as UTF-8, control characters escaped). A text that is not valid UTF-8
-// cannot be stored in JSON: then returns false with BadKey set to its key,
-// and Text is left as it was.
+// cannot be stored in JSON: then returns false with BadKey set to its key
+// ("params.T.value" for a parameter's), and Text is left as it was.
 bool SceneText(const Scene& In, std::string& Text, std::string& BadKey);
 
 // The scene as the data a page's script element preloads: the JSON object

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/messages.h"
 
@@ -66,6 +67,39 @@ std::string WithText(std::string_view Pattern, std::string_view Text) {
     return out;
 }
 
+constexpr std::string_view kParamPrefix = "p.";
+constexpr std::string_view kRangeSuffix = ".range";
+constexpr std::string_view kNoiseKey = "noise";
+
+// The parameter a version-2 key names, "p.T" or "p.T.range": its place in
+// kParamNames, and whether it is the range; -1 for any other key.
+int ParamOfKey(std::string_view Key, bool& Range) {
+    if (!Key.starts_with(kParamPrefix)) return -1;
+    Key.remove_prefix(kParamPrefix.size());
+    Range = Key.ends_with(kRangeSuffix);
+    if (Range) Key.remove_suffix(kRangeSuffix.size());
+    return ParamIndex(Key);
+}
+
+// "FROM:TO:STEP", each part percent-decoded on its own; false unless there
+// are exactly three parts, each well encoded.
+bool DecodeRange(std::string_view Raw, ParamText& Param, bool& BadEncoding) {
+    const std::size_t first = Raw.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : Raw.find(':', first + 1);
+    if (second == std::string_view::npos || Raw.find(':', second + 1) != std::string_view::npos) return false;
+    ParamText decoded;
+    if (!PercentDecode(Raw.substr(0, first), decoded.From) ||
+        !PercentDecode(Raw.substr(first + 1, second - first - 1), decoded.To) ||
+        !PercentDecode(Raw.substr(second + 1), decoded.Step)) {
+        BadEncoding = true;
+        return false;
+    }
+    Param.From = std::move(decoded.From);
+    Param.To = std::move(decoded.To);
+    Param.Step = std::move(decoded.Step);
+    return true;
+}
+
 }  // namespace
 
 std::string PercentEncode(std::string_view Bytes) {
@@ -103,8 +137,9 @@ bool PercentDecode(std::string_view Text, std::string& Bytes) {
     return true;
 }
 
-std::string SceneLink(const PanelTexts& Texts) {
-    std::string link = "v=" + std::to_string(kLinkVersion);
+std::string SceneLink(const PanelTexts& Texts, std::optional<std::uint64_t> Noise) {
+    const bool second = Noise || !Texts.Params.IsDefault();
+    std::string link = "v=" + std::to_string(second ? kLinkVersionParams : kLinkVersion);
     for (const PanelField& field : kPanelFields) {
         if (field.Text == &PanelTexts::EditY2) continue;
         const std::string& text = Texts.*field.Text;
@@ -112,6 +147,16 @@ std::string SceneLink(const PanelTexts& Texts) {
         link += "&" + std::string(field.Option) + "=" + PercentEncode(text);
     }
     if (Texts.CheckDisp) link += "&" + std::string(kDispersionOption) + "=1";
+    const ParamText defaults;
+    for (std::size_t k = 0; k < kParamCount; ++k) {
+        const ParamText& param = Texts.Params.Param[k];
+        const std::string key = std::string(kParamPrefix) + kParamNames[k];
+        if (param.Value != defaults.Value) link += "&" + key + "=" + PercentEncode(param.Value);
+        if (param.From != defaults.From || param.To != defaults.To || param.Step != defaults.Step)
+            link += "&" + key + std::string(kRangeSuffix) + "=" + PercentEncode(param.From) + ":" +
+                    PercentEncode(param.To) + ":" + PercentEncode(param.Step);
+    }
+    if (Noise) link += "&" + std::string(kNoiseKey) + "=" + NoiseText(*Noise);
     return link;
 }
 
@@ -120,7 +165,7 @@ bool IsSceneLink(std::string_view Fragment) {
     return Fragment.starts_with("v=");
 }
 
-std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
+std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out, std::optional<std::uint64_t>* Noise) {
     if (Fragment.starts_with('#')) Fragment.remove_prefix(1);
     // Split at "&"; an empty part (a trailing "&") counts for nothing.
     std::vector<std::string_view> parts;
@@ -130,6 +175,8 @@ std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
         start = end + 1;
     }
     PanelTexts texts;
+    std::optional<std::uint64_t> noise;
+    int version = kLinkVersion;
     std::vector<std::string_view> seen;
     for (std::size_t k = 0; k < parts.size(); ++k) {
         const std::size_t eq = parts[k].find('=');
@@ -137,7 +184,8 @@ std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
         const std::string_view raw = eq == std::string_view::npos ? std::string_view() : parts[k].substr(eq + 1);
         if (k == 0) {
             if (key != "v") return std::string(msg::kLinkNoVersion);
-            if (raw != std::to_string(kLinkVersion)) return WithText(msg::kLinkWrongVersion, raw);
+            if (raw == std::to_string(kLinkVersionParams)) version = kLinkVersionParams;
+            else if (raw != std::to_string(kLinkVersion)) return WithText(msg::kLinkWrongVersion, raw);
             continue;
         }
         for (const std::string_view s : seen)
@@ -145,8 +193,28 @@ std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
         seen.push_back(key);
         // "&alfa" would read as an empty field: most likely a cut link.
         if (eq == std::string_view::npos) return WithText(msg::kLinkNoValue, key);
+        bool range = false;
+        const int param = ParamOfKey(key, range);
+        if ((param >= 0 || key == kNoiseKey) && version < kLinkVersionParams)
+            return WithText(msg::kLinkNeedsVersion2, key);
+        if (param >= 0 && range) {
+            bool badEncoding = false;
+            if (!DecodeRange(raw, texts.Params.Param[param], badEncoding))
+                return WithText(badEncoding ? msg::kLinkBadEncoding : msg::kLinkBadRange, key);
+            continue;
+        }
         std::string value;
         if (!PercentDecode(raw, value)) return WithText(msg::kLinkBadEncoding, key);
+        if (param >= 0) {
+            texts.Params.Param[param].Value = std::move(value);
+            continue;
+        }
+        if (key == kNoiseKey) {
+            std::uint64_t state = 0;
+            if (!NoiseFromText(value, state)) return WithText(msg::kLinkBadNoise, value);
+            noise = state;
+            continue;
+        }
         if (key == kDispersionOption) {
             if (value != "0" && value != "1") return WithText(msg::kLinkBadDispersion, value);
             texts.CheckDisp = value == "1";
@@ -158,6 +226,7 @@ std::string ParseSceneLink(std::string_view Fragment, PanelTexts& Out) {
     }
     if (parts.empty()) return std::string(msg::kLinkNoVersion);
     Out = std::move(texts);
+    if (Noise != nullptr) *Noise = noise;
     return "";
 }
 

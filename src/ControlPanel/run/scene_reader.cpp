@@ -21,13 +21,18 @@ namespace {
 using Json = nlohmann::json;
 
 // A value directly under a key of the top-level object, as much of it as
-// the checks need.
+// the checks need; or one inside "params", under a parameter's name (key)
+// or in a parameter (key and field).
 struct TopValue {
     enum class Kind { Null, Boolean, Integer, Number, String, Array, Object };
     std::string key;
     Kind kind = Kind::Null;
     std::string text;  // a string's bytes, a number as written, "true" or "false"
+    std::string field;  // inside "params": the key in a parameter, "" for the parameter itself
 };
+
+constexpr std::string_view kParamsKey = "params";
+constexpr std::string_view kNoiseKey = "noise";
 
 // "a string", "an array", "null", ... for the type found where another was due.
 std::string TypeWithArticle(TopValue::Kind Kind) {
@@ -80,6 +85,13 @@ public:
         if (depth_ == 1 && topIsObject) {
             key_ = Key;
             if (repeated.empty() && !seen_.insert(Key).second) repeated = Key;
+        } else if (depth_ == 2 && InParams()) {
+            param_ = Key;
+            if (repeated.empty() && !seenParams_.insert(Key).second) repeated = std::string(kParamsKey) + "." + Key;
+        } else if (depth_ == 3 && InParams()) {
+            field_ = Key;
+            if (repeated.empty() && !seenFields_.insert(Key).second)
+                repeated = std::string(kParamsKey) + "." + param_ + "." + Key;
         }
         return true;
     }
@@ -97,6 +109,7 @@ public:
 
     bool topIsObject = false;
     std::vector<TopValue> values;  // in the file's order
+    std::vector<TopValue> params;  // what "params" holds, in the file's order
     std::string repeated;          // the first key seen twice
     bool tooDeep = false;
     std::size_t errorPosition = 0;  // 1-based byte of the JSON reader's error
@@ -105,13 +118,29 @@ public:
     bool numberOutOfRange = false;  // that error is a number past a double's range
 
 private:
+    // Inside the value of the top-level "params" (an object or not).
+    bool InParams() const { return topIsObject && key_ == kParamsKey && paramsIsObject_; }
+    void Keep(TopValue::Kind Kind, const std::string& Text) {
+        if (depth_ == 1 && topIsObject) values.push_back({key_, Kind, Text, ""});
+        if (depth_ == 2 && InParams()) params.push_back({param_, Kind, Text, ""});
+        if (depth_ == 3 && InParams() && paramIsObject_) params.push_back({param_, Kind, Text, field_});
+    }
     bool Scalar(TopValue::Kind Kind, const std::string& Text) {
-        if (depth_ == 1 && topIsObject) values.push_back({key_, Kind, Text});
+        Keep(Kind, Text);
         return true;
     }
     bool Open(TopValue::Kind Kind) {
         if (depth_ == 0) topIsObject = Kind == TopValue::Kind::Object;
-        if (depth_ == 1 && topIsObject) values.push_back({key_, Kind, ""});
+        Keep(Kind, "");
+        const bool object = Kind == TopValue::Kind::Object;
+        if (depth_ == 1 && topIsObject && key_ == kParamsKey) {
+            paramsIsObject_ = object;
+            seenParams_.clear();
+        }
+        if (depth_ == 2 && InParams()) {
+            paramIsObject_ = object;
+            seenFields_.clear();
+        }
         if (depth_ == kSceneDepthLimit) {
             tooDeep = true;
             return false;
@@ -125,8 +154,9 @@ private:
     }
 
     int depth_ = 0;
-    std::string key_;
-    std::set<std::string> seen_;
+    std::string key_, param_, field_;
+    bool paramsIsObject_ = false, paramIsObject_ = false;
+    std::set<std::string> seen_, seenParams_, seenFields_;
 };
 
 // Line and column (both from 1) of the byte at 1-based position Byte: the
@@ -207,12 +237,52 @@ std::string StoppedParse(const SceneEvents& Events, std::string_view Text, const
     return FillMessage(msg::kSceneBadJson, {Name, line, column, ReaderReason(Events.errorText, Events.lastToken)});
 }
 
-// Fills Scene from the top-level values; "" or the first problem.
-std::string TakeValues(const std::vector<TopValue>& Values, const std::string& Name, Scene& Scene) {
-    for (const TopValue& value : Values) {
+// Fills Scene's parameters from what "params" holds; "" or the first problem.
+std::string TakeParams(const std::vector<TopValue>& Params, const std::string& Name, Scene& Scene) {
+    for (const TopValue& value : Params) {
+        const int k = ParamIndex(value.key);
+        if (k < 0) return FillMessage(msg::kSceneUnknownParam, {Name, QuotedText(value.key)});
+        const std::string path = std::string(kParamsKey) + "." + value.key;
+        if (value.field.empty()) {
+            if (value.kind != TopValue::Kind::Object)
+                return FillMessage(msg::kSceneNotObjectKey, {Name, path, TypeWithArticle(value.kind)});
+            continue;
+        }
+        ParamText& param = Scene.Texts.Params.Param[k];
+        std::string* text = value.field == "value" ? &param.Value
+                            : value.field == "from" ? &param.From
+                            : value.field == "to"   ? &param.To
+                            : value.field == "step" ? &param.Step
+                                                    : nullptr;
+        if (text == nullptr)
+            return FillMessage(msg::kSceneUnknownParamKey, {Name, value.key, QuotedText(value.field)});
+        if (value.kind != TopValue::Kind::String)
+            return FillMessage(msg::kSceneNotString, {Name, path + "." + value.field, TypeWithArticle(value.kind)});
+        *text = value.text;
+    }
+    return "";
+}
+
+// Fills Scene from the top-level values of a scene of Version; "" or the
+// first problem.
+std::string TakeValues(const SceneEvents& Events, int Version, const std::string& Name, Scene& Scene) {
+    for (const TopValue& value : Events.values) {
         const std::string& key = value.key;
         if (key == "format" || key == "version") continue;
         std::string* text = nullptr;
+        if (Version >= kSceneVersionParams && key == kParamsKey) {
+            if (value.kind != TopValue::Kind::Object)
+                return FillMessage(msg::kSceneNotObjectKey, {Name, key, TypeWithArticle(value.kind)});
+            if (std::string error = TakeParams(Events.params, Name, Scene); !error.empty()) return error;
+            continue;
+        }
+        if (Version >= kSceneVersionParams && key == kNoiseKey) {
+            std::uint64_t state = 0;
+            if (value.kind != TopValue::Kind::String || !NoiseFromText(value.text, state))
+                return FillMessage(msg::kSceneBadNoise, {Name, ShownValue(value)});
+            Scene.Noise = state;
+            continue;
+        }
         if (key == "title") {
             text = &Scene.Title;
         } else if (key == "notes") {
@@ -261,11 +331,14 @@ std::string ParseScene(std::string_view Text, const std::string& RawName, Scene&
         return FillMessage(msg::kSceneWrongFormat, {Name, ShownValue(*format)});
     const TopValue* version = Find(events.values, "version");
     if (version == nullptr) return FillMessage(msg::kSceneNoVersion, {Name});
-    if (version->kind != TopValue::Kind::Integer || version->text != std::to_string(kSceneVersion))
-        return FillMessage(msg::kSceneWrongVersion, {Name, ShownValue(*version)});
+    const bool known = version->kind == TopValue::Kind::Integer &&
+                       (version->text == std::to_string(kSceneVersion) ||
+                        version->text == std::to_string(kSceneVersionParams));
+    if (!known) return FillMessage(msg::kSceneWrongVersion, {Name, ShownValue(*version)});
 
     Scene scene;  // the panel's defaults, for every key left out
-    if (std::string error = TakeValues(events.values, Name, scene); !error.empty()) return error;
+    const int versionRead = version->text == std::to_string(kSceneVersion) ? kSceneVersion : kSceneVersionParams;
+    if (std::string error = TakeValues(events, versionRead, Name, scene); !error.empty()) return error;
     Out = std::move(scene);
     return "";
 }

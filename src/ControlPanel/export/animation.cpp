@@ -1,0 +1,89 @@
+#include "ControlPanel/export/animation.h"
+
+#include <cmath>
+
+#include "ControlPanel/export/turntable.h"
+#include "ControlPanel/export/webp_writer.h"
+#include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/rendering_run.h"
+#include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/messages.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/number_text.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
+
+namespace velmora {
+
+int AnimationFileFrames(int Frames, AnimationLoop Loop) {
+    return Loop == AnimationLoop::ForwardAndBack ? 2 * Frames - 2 : Frames;
+}
+
+int AnimationValueIndex(int F, int Frames, AnimationLoop Loop) {
+    return Loop == AnimationLoop::ForwardAndBack && F >= Frames ? 2 * Frames - 2 - F : F;
+}
+
+bool AnimationValue(double From, double To, int K, int Frames, double& Value) {
+    // Separate statements, so each operation is rounded on its own.
+    const double span = To - From;
+    const double scaled = span * static_cast<double>(K);
+    const double part = scaled / static_cast<double>(Frames - 1);
+    const double value = From + part;
+    if (!std::isfinite(span) || !std::isfinite(scaled) || !std::isfinite(value)) return false;
+    Value = value;
+    return true;
+}
+
+std::string AnimationValueText(double Value) { return ShortestText(Value); }
+
+std::string AnimationLimitError(int Width, int Height, int FileFrames) {
+    const std::uint64_t need = TurntableMemory(Width, Height, FileFrames);
+    if (need <= kTurntableMemoryLimit) return "";
+    const std::uint64_t mib = (need + (1 << 20) - 1) >> 20;
+    return "an animation of " + std::to_string(FileFrames) + " frames of " + std::to_string(Width) + "x" +
+           std::to_string(Height) + " would need " + std::to_string(mib) + " MiB, over its limit of " +
+           std::to_string(kTurntableMemoryLimit >> 20) + " MiB (W x H x (" +
+           std::to_string(kTurntableBytesPerPicturePixel) + " + " + std::to_string(kTurntableBytesPerFramePixel) +
+           " N) bytes)";
+}
+
+std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSpec& Spec,
+                            std::optional<std::uint64_t> Noise, const std::string& Path, RunControl* Control) {
+    const int fileFrames = AnimationFileFrames(Spec.Frames, Spec.Loop);
+    if (std::string error = AnimationLimitError(Width, Height, fileFrames); !error.empty()) return error;
+    if (std::string error = CheckWriteTarget(Path); !error.empty()) return error;
+    double from = 0.0, to = 0.0;
+    try {
+        from = TextToNumber(Spec.From);
+        to = TextToNumber(Spec.To);
+    } catch (const FloatingPointFault& fault) {
+        return fault.what();
+    }
+    const char name = kParamNames[Spec.Param];
+    std::string& value = Panel.Params.Param[Spec.Param].Value;
+    RunContext context;
+    TDraw3D view;
+    SetCanvasSize(view, Width, Height);
+    WebPAnimationWriter animation(Width, Height, Spec.FrameMs);
+    for (int f = 0; f < fileFrames; ++f) {
+        const int k = AnimationValueIndex(f, Spec.Frames, Spec.Loop);
+        double at = 0.0;
+        if (!AnimationValue(from, to, k, Spec.Frames, at))
+            return std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(f + 1) + " of " +
+                   std::to_string(fileFrames) + ", " + name + " from " + ShownText(Spec.From) + " to " + ShownText(Spec.To) + ")";
+        value = AnimationValueText(at);
+        context.Noise.SetState(Noise.value_or(0));
+        const RunOutcome outcome = RenderingRun(context, view, Panel, Control);
+        if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
+        if (outcome.status != RunOutcome::Status::Finished) {
+            const std::string detail = RunErrorDetail(Panel, outcome);
+            return outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "animation frame " +
+                   std::to_string(f + 1) + " of " + std::to_string(fileFrames) + ", " + name + " = " + value + ")";
+        }
+        const std::string error = animation.AddFrame(view.Picture);
+        if (!error.empty()) return error;
+    }
+    return animation.Write(Path);
+}
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+// A parameter swept over a range as one lossless animated WebP: each frame is
+// the picture of the panel's texts with that parameter's value text set, so
+// every frame equals a single run (velmora-render -o) on the same texts.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/run_control.h"
+
+namespace velmora {
+
+inline constexpr int kMinAnimationFrames = 2;
+inline constexpr int kMaxAnimationFrames = 720;
+inline constexpr int kDefaultAnimationFrameMs = 40;
+inline constexpr int kMaxAnimationFrameMs = 60000;
+
+enum class AnimationLoop {
+    Forward,        // values 0 .. N-1, then again from 0
+    ForwardAndBack  // values 0 .. N-1 then N-2 .. 1: the ends are not shown twice
+};
+
+struct AnimationSpec {
+    std::size_t Param = 0;     // which parameter, by its place in kParamNames
+    std::string From, To;      // read as the parameter's value text is
+    int Frames = 0;            // N, from kMinAnimationFrames to kMaxAnimationFrames
+    AnimationLoop Loop = AnimationLoop::Forward;
+    int FrameMs = kDefaultAnimationFrameMs;
+};
+
+// How many frames the file holds: N, or 2N - 2 forward and back.
+int AnimationFileFrames(int Frames, AnimationLoop Loop);
+
+// Which of the N values the file's frame F (from 0) shows.
+int AnimationValueIndex(int F, int Frames, AnimationLoop Loop);
+
+// Value k of N: From + ((To - From) * k) / (N - 1), each operation rounded
+// once to a double, in that order. False when a step of it overflows.
+bool AnimationValue(double From, double To, int K, int Frames, double& Value);
+
+// The value as the frame's run is given it: the shortest text that reads
+// back to the same double.
+std::string AnimationValueText(double Value);
+
+// "" when the animation's frames of Width x Height are within the turntable's
+// memory limit (turntable.h), counting every frame the file holds; otherwise
+// what it would need, and the limit.
+std::string AnimationLimitError(int Width, int Height, int FileFrames);
+
+// Renders the animation of Spec from Panel (its EditY2 as given) and writes
+// it to Path whole or not at all, looping forever. Every frame's run starts
+// the noise at Noise (none: a fresh program's, 0), so that each frame is the
+// picture a single run draws from its texts. Returns "" on success;
+// otherwise nothing is written and the result is the error: over the limit
+// or a Path the writer would refuse, both before anything is drawn; From,
+// To or a value between them beyond a double ("Floating point overflow"); the first frame whose run ends in an error (naming the
+// frame and the value); or the writer's. With a Control the runs report
+// there and stop when its Stop flag is set ("stopped" is returned).
+std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSpec& Spec,
+                            std::optional<std::uint64_t> Noise, const std::string& Path,
+                            RunControl* Control = nullptr);
+
+}  // namespace velmora
