@@ -223,6 +223,11 @@ private slots:
              ": \"format\" holds arrays or objects nested more than 64 deep"},
             {fifo, ": not a regular file"},
             {Folder_->path(), ": not a regular file"},
+            // A scene that sets a parameter, which this panel cannot show:
+            // refused rather than drawn or saved without it.
+            {file("params.velmora.json",
+                  R"({"format": "velmora-scene", "version": 2, "params": {"T": {"value": "0.5"}}})"),
+             ": sets the parameter T (value \"0.5\"), which this panel does not show yet"},
         };
         Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();

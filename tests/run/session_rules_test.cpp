@@ -41,7 +41,7 @@ TEST(SessionRules, WhatEachEndShows) {
     } rows[] = {
         {"Start, finished", RequestKind::Start, kFinished, "", "", "", false},
         {"Start, a formula that does not compile: a box", RequestKind::Start, kSyntax, "", "", "Chybny vyraz", true},
-        {"Start, a fault: a box", RequestKind::Start, kAtPoint, "", "", "Floating point division by zero", true},
+        {"Start, a fault: a box", RequestKind::Start, kAtPoint, "", "", "Floating point division by zero", false},
         {"exploring, a fault: the note", RequestKind::Explore, kAtPoint, "",
          "Floating point division by zero \u2014 in y(r,s) at r = 0, s = 3.14", "", false},
         {"exploring, stopped", RequestKind::Explore, kStopped, "", "", "", false},

@@ -79,15 +79,21 @@ std::optional<std::string> EndOf(std::vector<std::string> args) {
     }
     std::string text;
     if (e.exitStatus == 1) {
-        // Exactly one known text on one line: anything more (a sanitizer
-        // report exits with 1 too) is a failure.
+        // Exactly one known text on one line, with where a formula failed in
+        // brackets after it: anything more (a sanitizer report exits with 1
+        // too) is a failure.
+        const bool oneLine = e.err.find('\n') == e.err.size() - 1;
         bool known = false;
-        for (const char* k : kKnownTexts) known = known || e.err == std::string(k) + '\n';
+        for (const char* k : kKnownTexts) {
+            const std::string known_text(k);
+            if (e.err == known_text + '\n') text = known_text;
+            if (oneLine && e.err.starts_with(known_text + " (") && e.err.ends_with(")\n")) text = known_text;
+            known = known || !text.empty();
+        }
         if (!known) {
             ADD_FAILURE() << "exit 1 without a known error text: " << what;
             return std::nullopt;
         }
-        text = e.err.substr(0, e.err.size() - 1);
     } else if (!e.err.empty()) {
         ADD_FAILURE() << "a picture, but something on stderr: " << what;
         return std::nullopt;

@@ -127,7 +127,7 @@ class FileTest(PageCase):
         saved.unlink()
 
     def test_a_bad_scene_file_shows_the_desktops_message_and_changes_nothing(self):
-        rows = [('bad.velmora.json', '{"format": "velmora-scene", "version": 2}'),
+        rows = [('bad.velmora.json', '{"format": "velmora-scene", "version": 3}'),
                 ('broken.velmora.json', '{"format": '),
                 ('unknown.velmora.json', '{"format": "velmora-scene", "version": 1, "gamma": "1"}')]
         for name, text in rows:
@@ -138,8 +138,10 @@ class FileTest(PageCase):
                 expected = subprocess.run([page_case.ARGS.render, '--scene', name, '--json'], cwd=self.work,
                                           capture_output=True, text=True).stderr.strip()
                 self.open()
+                self.idle()  # the first visit's picture
                 self.set_field('EditAlfa', '44')
                 before = self.texts()
+                latest = self.driver.execute_script('return velmora.latest')
                 self.driver.find_element(By.ID, 'SceneFile').send_keys(str(path))
                 for _ in range(300):
                     if self.driver.execute_script('return document.getElementById("errorBox").open'):
@@ -147,7 +149,7 @@ class FileTest(PageCase):
                     time.sleep(0.01)
                 self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, expected)
                 self.assertEqual(self.texts(), before)
-                self.assertEqual(self.driver.execute_script('return velmora.latest'), 0)  # nothing ran
+                self.assertEqual(self.driver.execute_script('return velmora.latest'), latest)  # nothing ran
 
     def test_the_self_contained_page_draws_its_scene_from_file_without_a_network(self):
         scene = pathlib.Path(page_case.ARGS.scenes) / 'seashell.velmora.json'

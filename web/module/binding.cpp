@@ -131,7 +131,8 @@ double PinchNotches(double Distance0, double Distance) {
 val ReadSceneText(const std::string& Text, const std::string& Name) {
     Scene scene;
     val result = val::object();
-    const std::string error = ParseScene(Text, Name, scene);
+    std::string error = ParseScene(Text, Name, scene);
+    if (error.empty()) error = ParamsNotShown(scene.Texts, Name);
     if (!error.empty()) {
         result.set("error", error);
         return result;
@@ -176,7 +177,8 @@ bool IsLink(const std::string& Fragment) { return IsSceneLink(Fragment); }
 val ReadLink(const std::string& Fragment) {
     PanelTexts texts;
     val result = val::object();
-    const std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts) : std::string();
+    std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts) : std::string();
+    if (error.empty()) error = ParamsNotShown(texts, "link");
     if (!error.empty()) {
         result.set("error", error);
         return result;

@@ -147,6 +147,7 @@ void TFileActions::OpenSceneFile(const std::string& Path) {
         auto read = std::make_shared<SceneRead>();
         read->serial = serial;
         read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        if (read->error.empty()) read->error = ParamsNotShown(read->scene.Texts, path);
         std::lock_guard lock(link->mutex);
         if (link->target != nullptr)
             QMetaObject::invokeMethod(
