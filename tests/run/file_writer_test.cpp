@@ -11,11 +11,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#endif
 
 #include "ControlPanel/run/file_writer.h"
 #include "support/child_process.h"
@@ -298,6 +308,85 @@ TEST(FileWriter, ATargetIsCheckedWithoutWritingAnything) {
     }
     EXPECT_EQ(Listing(d), (std::vector<std::string>{"dangling", "file", "folder"}));
     EXPECT_EQ(test::ReadBytes(d / "file"), "old");
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary is made with O_EXCL: a symbolic link planted at the next
+// temporary names (by anyone who may write to the folder) is never written
+// through. The names are predictable (PID and a counter), which is why.
+TEST(FileWriter, ALinkPlantedAtTheTemporarysNameIsNotWrittenThrough) {
+    const test::TempFolder temp{"velmora-writer"};
+    const fs::path path = temp.path / "scene.json";
+    const fs::path victim = temp.path / "victim";
+    {
+        std::ofstream(path) << "old";
+        std::ofstream(victim) << "victim";
+    }
+    // The temporary's name of one write, seen while it exists, gives the
+    // counter the next one starts from.
+    std::string seen;
+    ASSERT_EQ(WriteFileWhole(path.string(),
+                             [&](std::FILE*) {
+                                 for (const auto& entry : fs::directory_iterator(temp.path))
+                                     if (entry.path().filename().string().starts_with(".scene.json."))
+                                         seen = entry.path().filename().string();
+                                 return true;
+                             }),
+              "");
+    const std::size_t dash = seen.rfind('-');
+    ASSERT_NE(dash, std::string::npos) << seen;
+    const unsigned next = unsigned(std::stoul(seen.substr(dash + 1))) + 1;
+    // Every name the next write could try: each a link to the victim.
+    for (unsigned n = next; n < next + 200; ++n)
+        fs::create_symlink(victim, temp.path / (seen.substr(0, dash + 1) + std::to_string(n)));
+    const std::string error = WriteFileWhole(path.string(), std::string_view("new"));
+    EXPECT_EQ(error, "cannot write " + path.string() + ": File exists");
+    EXPECT_EQ(test::ReadBytes(victim), "victim");
+    EXPECT_EQ(test::ReadBytes(path), "");  // the first write's empty contents, kept
+}
+
+// fsync failing (a disk that reports an I/O error) fails the write: the old
+// file stays, no temporary is left, and the system's reason is given. The
+// failure comes from a seccomp filter in a child process; x86-64 only, where
+// the filter's system call number is the kernel's own (not under an
+// emulator for another processor).
+TEST(FileWriter, AFailedFsyncKeepsTheOldFileAndSaysWhy) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the seccomp filter is written for x86-64";
+#else
+    const test::TempFolder temp{"velmora-writer"};
+    const fs::path path = temp.path / "picture.png";
+    std::ofstream(path) << "old";
+    test::ChildProcess child([&](int) -> std::string {
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EIO & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            return "no seccomp filter";
+        return WriteFileWhole(path.string(), std::string_view("new"));
+    });
+    ASSERT_TRUE(child.Finish());
+    ASSERT_TRUE(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) << child.status;
+    if (child.output == "no seccomp filter") GTEST_SKIP() << "this system refuses seccomp filters";
+    EXPECT_EQ(child.output, "cannot write " + path.string() + ": Input/output error");
+    EXPECT_EQ(test::ReadBytes(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
+#endif
 }
 
 }  // namespace
