@@ -641,6 +641,20 @@ private slots:
         QVERIFY(ContrastRatio(QColor(191, 191, 191), QColor(239, 239, 239)) < 1.6);
     }
 
+    // On the screen, not only in the palette: the disabled Y2's rendered
+    // glyphs, antialiased and thin at 10 pixels, reach 4.5:1 against the
+    // field's background at their darkest.
+    void disabledTextReadsOnItsRenderedGlyphs() {
+        QLineEdit* y2 = Edit("EditY2");
+        y2->setText("7.00");
+        const QImage shot = y2->grab().toImage();
+        const QColor background = shot.pixelColor(shot.width() - 4, shot.height() / 2);
+        double best = 1.0;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 3; x < shot.width() - 6; ++x) best = std::max(best, ContrastRatio(shot.pixelColor(x, y), background));
+        QVERIFY2(best >= kReadableContrast, qPrintable(QString::number(best)));
+    }
+
     // The line over the picture stays in sight whatever the window's size.
     void theNoteStaysInSight_data() {
         QTest::addColumn<QSize>("area");

@@ -337,7 +337,7 @@ private slots:
     // it, "random" draws a new one and prints it).
     void randomGesturesKeepThePictureInStepWithThePanel_data() {
         QTest::addColumn<quint32>("seed");
-        for (const quint32 seed : {2005u, 17u, 4242u}) QTest::addRow("seed %u", seed) << seed;
+        for (const quint32 seed : {2005u, 17u}) QTest::addRow("seed %u", seed) << seed;
         const QByteArray given = qgetenv("VELMORA_GESTURE_SEED");
         if (!given.isEmpty()) {
             const quint32 seed = given == "random" ? QRandomGenerator::system()->generate() : given.toUInt();

@@ -469,6 +469,18 @@ private slots:
                  }),
                  QStringList());
         QCOMPARE(Panel_->Texts().EditAlfa, std::string("12"));
+        // The same file as a file dialog names it: decoded, the byte
+        // replaced by U+FFFD.
+        Panel_->SetText(&PanelTexts::EditAlfa, "33");
+        const QString decoded = QFile::decodeName(QByteArray::fromStdString(odd));
+        QVERIFY(QFile::encodeName(decoded).toStdString() != odd);
+        QCOMPARE(BoxesDuring([&] {
+                     Panel_->Files().OpenScene(decoded);
+                     QTRY_VERIFY(!Panel_->Files().Opening());
+                     WaitForRun();
+                 }),
+                 QStringList());
+        QCOMPARE(Panel_->Texts().EditAlfa, std::string("12"));
 
         const QString marked = Folder_->filePath("<i>it</i>.velmora.json");
         bool plain = false;

@@ -1,5 +1,8 @@
 #include "ControlPanel/desktop/file_actions.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <mutex>
 #include <thread>
 
@@ -29,6 +32,30 @@ namespace {
 const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*.json);;All files (*)";
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
+
+// The name of an existing file as the system holds it. A name that is not
+// UTF-8 reaches us from a file dialog decoded, its odd bytes replaced by
+// U+FFFD, and no longer encodes back to itself: then the one entry of its
+// folder that decodes to the same text is the file meant. Local(Path) when
+// that file exists, or when no entry, or more than one, matches.
+std::string ExistingLocal(const QString& Path) {
+    const std::string plain = Local(Path);
+    struct stat status {};
+    if (::lstat(plain.c_str(), &status) == 0) return plain;
+    const QFileInfo info(Path);
+    const std::string folder = Local(info.path());
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return plain;
+    std::string found;
+    int matches = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) != info.fileName()) continue;
+        found = folder + "/" + entry->d_name;
+        ++matches;
+    }
+    ::closedir(dir);
+    return matches == 1 ? found : plain;
+}
 
 // A file dialog centred on Parent (once it has its size, which it takes only
 // as it is shown); "" when cancelled. Start is a folder, or a suggested file.
@@ -137,7 +164,7 @@ void TFileActions::AskOpenScene() {
     OpenScene(path);
 }
 
-void TFileActions::OpenScene(const QString& Path) { OpenSceneFile(Local(Path)); }
+void TFileActions::OpenScene(const QString& Path) { OpenSceneFile(ExistingLocal(Path)); }
 
 void TFileActions::OpenSceneFile(const std::string& Path) {
     opening_ = true;

@@ -24,13 +24,13 @@ double ContrastRatio(const QColor& A, const QColor& B) {
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-QColor ReadableOn(const QColor& Text, const QColor& Background) {
+QColor ReadableOn(const QColor& Text, const QColor& Background, double Target) {
     // Towards black on a light background, towards white on a dark one:
     // whichever end has the more contrast with it.
     const bool light = ContrastRatio(Qt::black, Background) >= ContrastRatio(Qt::white, Background);
     const QColor end = light ? QColor(Qt::black) : QColor(Qt::white);
     QColor text = Text;
-    for (double toward = 0.0; ContrastRatio(text, Background) < kReadableContrast && toward <= 1.0; toward += 0.02)
+    for (double toward = 0.0; ContrastRatio(text, Background) < Target && toward <= 1.0; toward += 0.02)
         text = QColor::fromRgbF(Text.redF() + (end.redF() - Text.redF()) * toward,
                                 Text.greenF() + (end.greenF() - Text.greenF()) * toward,
                                 Text.blueF() + (end.blueF() - Text.blueF()) * toward);
@@ -43,7 +43,8 @@ void MakeDisabledTextReadable(QLineEdit* Edit) {
     QPalette palette = Edit->palette();
     const QColor background = inherited.color(QPalette::Disabled, QPalette::Base);
     palette.setColor(QPalette::Disabled, QPalette::Text,
-                     ReadableOn(inherited.color(QPalette::Disabled, QPalette::Text), background));
+                     ReadableOn(inherited.color(QPalette::Disabled, QPalette::Text), background,
+                                kGlyphContrastTarget));
     Edit->setPalette(palette);
 }
 
