@@ -34,6 +34,9 @@ const Case kHardAndEdge[] = {
     // and 1 - 2^-54 + 2^-109, just past the midpoints next to 1.
     {Fn::Exp, 7.5417527749959590085206221e-10}, {Fn::Exp, 0x1p-53}, {Fn::Exp, -0x1p-54},
     {Fn::Exp, 0x1p-55}, {Fn::Exp, -0x1p-55},
+    // Close enough to a rounding boundary that a rounding test looser than
+    // exp's error bound (2^-75 for 2^-67) lets the fast path round it wrong.
+    {Fn::Exp, 0x1.a7caf2f7d70dp+1},
     // The thresholds: the largest finite result and the first infinite one,
     // the smallest subnormal result and the first zero, results in the
     // subnormal range and at the normal boundary.
