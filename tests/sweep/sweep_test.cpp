@@ -5,7 +5,7 @@
 // the patch store or a program array would be such a report.
 //
 // The arguments go to the program as they are (posix_spawn, no shell), and
-// a run that has not ended after 10 seconds is killed and fails.
+// a run that has not ended within kRunLimit is killed and fails.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,13 @@
 namespace velmora {
 namespace {
 
+// Not a speed test: a hang guard, with room for the sanitizers' slowdown
+// (a run that fills the patch store takes about 1 s, and 13 s under them).
+#if VELMORA_SANITIZED
+constexpr auto kRunLimit = std::chrono::seconds(90);
+#else
 constexpr auto kRunLimit = std::chrono::seconds(10);
+#endif
 
 // Every text a run may end with.
 const char* const kKnownTexts[] = {
@@ -70,7 +76,7 @@ std::optional<std::string> EndOf(std::vector<std::string> args) {
     const test::Ended e = RunRender(args);
     const std::string what = Describe(args) + "\nstderr: " + e.err.substr(0, 2000);
     if (e.timedOut) {
-        ADD_FAILURE() << "still running after 10 s: " << what;
+        ADD_FAILURE() << "still running after " << kRunLimit.count() << " s: " << what;
         return std::nullopt;
     }
     if (e.exitStatus != 0 && e.exitStatus != 1) {
