@@ -101,24 +101,24 @@ std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const Pan
 // What --json prints for an animation that was written: the parameter, the
 // loop, the frame time, and the values of the file's frames in their order,
 // as each frame's run read them.
-std::string AnimationReportText(const PanelTexts& Panel, const AnimationSpec& Spec) {
-    const double from = TextToNumber(Spec.From);
-    const double to = TextToNumber(Spec.To);
+std::string AnimationReportText(const PanelTexts& Panel, const AnimationSettings& Settings) {
+    const double from = TextToNumber(Settings.From);
+    const double to = TextToNumber(Settings.To);
     nlohmann::json values = nlohmann::json::array();
-    for (int f = 0; f < AnimationFileFrames(Spec.Frames, Spec.Loop); ++f) {
+    for (int f = 0; f < AnimationFileFrames(Settings.Frames, Settings.Loop); ++f) {
         double value = 0.0;
-        AnimationValue(from, to, AnimationValueIndex(f, Spec.Frames, Spec.Loop), Spec.Frames, value);
+        AnimationValue(from, to, AnimationValueIndex(f, Settings.Frames, Settings.Loop), Settings.Frames, value);
         values.push_back(value);
     }
     nlohmann::json report = {
-        {"animate", std::string(1, kParamNames[Spec.Param])},
-        {"frame_ms", Spec.FrameMs},
-        {"loop", Spec.Loop == AnimationLoop::Forward ? "forward" : "forward-and-back"},
+        {"animate", std::string(1, kParamNames[Settings.Param])},
+        {"frame_ms", Settings.FrameMs},
+        {"loop", Settings.Loop == AnimationLoop::Forward ? "forward" : "forward-and-back"},
         {"values", values},
     };
     nlohmann::json params = nlohmann::json::object();
     for (std::size_t k = 0; k < kParamCount; ++k)
-        if (k != Spec.Param && Panel.Params.Param[k].Value != ParamText().Value)
+        if (k != Settings.Param && Panel.Params.Param[k].Value != ParamText().Value)
             params[std::string(1, kParamNames[k])] = TextToNumber(Panel.Params.Param[k].Value);
     if (!params.empty()) report["params"] = params;
     return report.dump(2) + '\n';

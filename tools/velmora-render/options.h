@@ -47,7 +47,7 @@ struct RenderOptions {
     int Frames = 0;  // --turntable N; 0 draws one picture
     // --animate NAME=FROM:TO with --frames, --loop and --frame-ms; Frames 0
     // without --animate.
-    AnimationSpec Animation;
+    AnimationSettings Animation;
     bool Animate = false;
     std::string OutputPath;
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded

@@ -47,30 +47,30 @@ std::string AnimationLimitError(int Width, int Height, int FileFrames) {
            " N) bytes)";
 }
 
-std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSpec& Spec,
+std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSettings& Settings,
                             std::optional<std::uint64_t> Noise, const std::string& Path, RunControl* Control) {
-    const int fileFrames = AnimationFileFrames(Spec.Frames, Spec.Loop);
+    const int fileFrames = AnimationFileFrames(Settings.Frames, Settings.Loop);
     if (std::string error = AnimationLimitError(Width, Height, fileFrames); !error.empty()) return error;
     if (std::string error = CheckWriteTarget(Path); !error.empty()) return error;
     double from = 0.0, to = 0.0;
     try {
-        from = TextToNumber(Spec.From);
-        to = TextToNumber(Spec.To);
+        from = TextToNumber(Settings.From);
+        to = TextToNumber(Settings.To);
     } catch (const FloatingPointFault& fault) {
         return fault.what();
     }
-    const char name = kParamNames[Spec.Param];
-    std::string& value = Panel.Params.Param[Spec.Param].Value;
+    const char name = kParamNames[Settings.Param];
+    std::string& value = Panel.Params.Param[Settings.Param].Value;
     RunContext context;
     TDraw3D view;
     SetCanvasSize(view, Width, Height);
-    WebPAnimationWriter animation(Width, Height, Spec.FrameMs);
+    WebPAnimationWriter animation(Width, Height, Settings.FrameMs);
     for (int f = 0; f < fileFrames; ++f) {
-        const int k = AnimationValueIndex(f, Spec.Frames, Spec.Loop);
+        const int k = AnimationValueIndex(f, Settings.Frames, Settings.Loop);
         double at = 0.0;
-        if (!AnimationValue(from, to, k, Spec.Frames, at))
+        if (!AnimationValue(from, to, k, Settings.Frames, at))
             return std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(f + 1) + " of " +
-                   std::to_string(fileFrames) + ", " + name + " from " + ShownText(Spec.From) + " to " + ShownText(Spec.To) + ")";
+                   std::to_string(fileFrames) + ", " + name + " from " + ShownText(Settings.From) + " to " + ShownText(Settings.To) + ")";
         value = AnimationValueText(at);
         context.Noise.SetState(Noise.value_or(0));
         const RunOutcome outcome = RenderingRun(context, view, Panel, Control);

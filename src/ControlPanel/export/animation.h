@@ -23,7 +23,7 @@ enum class AnimationLoop {
     ForwardAndBack  // values 0 .. N-1 then N-2 .. 1: the ends are not shown twice
 };
 
-struct AnimationSpec {
+struct AnimationSettings {
     std::size_t Param = 0;     // which parameter, by its place in kParamNames
     std::string From, To;      // read as the parameter's value text is
     int Frames = 0;            // N, from kMinAnimationFrames to kMaxAnimationFrames
@@ -50,7 +50,7 @@ std::string AnimationValueText(double Value);
 // what it would need, and the limit.
 std::string AnimationLimitError(int Width, int Height, int FileFrames);
 
-// Renders the animation of Spec from Panel (its EditY2 as given) and writes
+// Renders the animation of Settings from Panel (its EditY2 as given) and writes
 // it to Path whole or not at all, looping forever. Every frame's run starts
 // the noise at Noise (none: a fresh program's, 0), so that each frame is the
 // picture a single run draws from its texts. Returns "" on success;
@@ -59,7 +59,7 @@ std::string AnimationLimitError(int Width, int Height, int FileFrames);
 // To or a value between them beyond a double ("Floating point overflow"); the first frame whose run ends in an error (naming the
 // frame and the value); or the writer's. With a Control the runs report
 // there and stop when its Stop flag is set ("stopped" is returned).
-std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSpec& Spec,
+std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSettings& Settings,
                             std::optional<std::uint64_t> Noise, const std::string& Path,
                             RunControl* Control = nullptr);
 
