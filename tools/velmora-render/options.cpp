@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "option_values.h"
+
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/shown_text.h"
 
@@ -72,106 +74,6 @@ const char* const kUsage =
 
 namespace {
 
-// A whole number of decimal digits only (no sign, no blanks); values past
-// the limits of any option read as a large number rather than overflowing.
-std::optional<int> WholeNumber(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    int value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        if (value < 1'000'000) value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
-    const std::size_t x = text.find('x');
-    const auto width = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
-    const auto height = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
-    if (!width || !height) {
-        error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not " + QuotedText(text);
-        return false;
-    }
-    const auto inRange = [](int side) { return side >= kMinPictureSize && side <= kMaxPictureSize; };
-    if (!inRange(*width) || !inRange(*height)) {
-        error = "--size " + ShownText(text) + ": width and height must each be from " + std::to_string(kMinPictureSize) +
-                " to " + std::to_string(kMaxPictureSize);
-        return false;
-    }
-    o.Width = *width;
-    o.Height = *height;
-    return true;
-}
-
-bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) {
-    const auto frames = WholeNumber(text);
-    if (!frames || *frames < kMinTurntableFrames || *frames > kMaxTurntableFrames) {
-        error = "--turntable takes a whole number of frames from " + std::to_string(kMinTurntableFrames) + " to " +
-                std::to_string(kMaxTurntableFrames) + ", not " + QuotedText(text);
-        return false;
-    }
-    o.Frames = *frames;
-    return true;
-}
-
-bool EndsWithWebp(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string end = path.substr(path.size() - 5);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".webp";
-}
-
-// "NAME=REST" of --param and --param-range: the parameter's place, or the
-// usage error.
-std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,
-                                     std::string& rest, std::string& error) {
-    const std::size_t eq = value.find('=');
-    if (eq == std::string::npos) {
-        error = option + " takes " + form + ", not " + QuotedText(value);
-        return std::nullopt;
-    }
-    const int index = ParamIndex(std::string_view(value).substr(0, eq));
-    if (index < 0) {
-        error = option + ": " + QuotedText(value.substr(0, eq)) + " is not a parameter (K, N, T, X, Y or Z)";
-        return std::nullopt;
-    }
-    rest = value.substr(eq + 1);
-    return static_cast<std::size_t>(index);
-}
-
-bool ParseParamRange(const std::string& value, RenderOptions& o, std::string& error) {
-    constexpr const char* kForm = "NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01";
-    std::string rest;
-    const auto index = ParamName("--param-range", value, kForm, rest, error);
-    if (!index) return false;
-    const std::size_t first = rest.find(':');
-    const std::size_t second = first == std::string::npos ? first : rest.find(':', first + 1);
-    if (second == std::string::npos || rest.find(':', second + 1) != std::string::npos) {
-        error = std::string("--param-range takes ") + kForm + ", not " + QuotedText(value);
-        return false;
-    }
-    o.ParamRanges.push_back(
-        {*index, rest.substr(0, first), rest.substr(first + 1, second - first - 1), rest.substr(second + 1)});
-    return true;
-}
-
-bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error) {
-    constexpr const char* kForm = "NAME=FROM:TO, e.g. T=0:6.28";
-    std::string rest;
-    const auto index = ParamName("--animate", value, kForm, rest, error);
-    if (!index) return false;
-    const std::size_t colon = rest.find(':');
-    if (colon == std::string::npos || rest.find(':', colon + 1) != std::string::npos) {
-        error = std::string("--animate takes ") + kForm + ", not " + QuotedText(value);
-        return false;
-    }
-    o.Animate = true;
-    o.Animation.Param = *index;
-    o.Animation.From = rest.substr(0, colon);
-    o.Animation.To = rest.substr(colon + 1);
-    return true;
-}
-
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
 enum class ValueOption {
@@ -214,6 +116,43 @@ std::string* EvalField(EvalOptions& o, std::string_view name) {
     if (name == "--r") return &o.R;
     if (name == "--s") return &o.S;
     return nullptr;
+}
+
+// The outputs' options together: --animate, --turntable and --web-page
+// each with what they need and nothing they refuse, and the memory an
+// animation or turntable would need, checked before anything is drawn.
+// "" or the usage error.
+std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
+    if (!render.Animate && (render.Animation.Frames > 0 || loopGiven))
+        return "--frames, --loop and --frame-ms go with --animate";
+    if (render.Animate) {
+        if (render.Animation.Frames == 0) return "--animate needs --frames N";
+        if (render.Frames > 0) return "--animate does not go with --turntable";
+        if (render.OutputPath.empty()) return "--animate needs -o FILE.webp";
+        if (!EndsWithWebp(render.OutputPath))
+            return "--animate writes an animated WebP: the -o file must end in .webp";
+        if (!render.WebPagePath.empty()) return "--web-page does not go with --animate";
+        // Refused before anything is drawn, not an hour later.
+        if (std::string error = AnimationLimitError(render.Width, render.Height,
+                                                    AnimationFileFrames(render.Animation.Frames, render.Animation.Loop));
+            !error.empty())
+            return error;
+    }
+    if (render.Frames > 0) {
+        if (render.OutputPath.empty()) return "--turntable needs -o FILE.webp";
+        // The file holds a WebP whatever its name; the name is made to say so.
+        if (!EndsWithWebp(render.OutputPath))
+            return "--turntable writes an animated WebP: the -o file must end in .webp";
+        if (render.Json) return "--json does not go with --turntable";
+        // Refused before anything is drawn, not an hour later.
+        if (std::string error = TurntableLimitError(render.Width, render.Height, render.Frames); !error.empty())
+            return error;
+    }
+    if (!render.WebPagePath.empty() && (render.Frames > 0 || render.Width != kDefaultPictureSize ||
+                                        render.Height != kDefaultPictureSize)) {
+        return "--web-page draws the page's 500x500 picture: it goes with neither --size nor --turntable";
+    }
+    return "";
 }
 
 }  // namespace
@@ -309,38 +248,17 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 case ValueOption::Animate:
                     if (!ParseAnimate(value, render, error)) return std::nullopt;
                     break;
-                case ValueOption::AnimateFrames: {
-                    const auto frames = WholeNumber(value);
-                    if (!frames || *frames < kMinAnimationFrames || *frames > kMaxAnimationFrames) {
-                        error = "--frames takes a whole number of frames from " + std::to_string(kMinAnimationFrames) +
-                                " to " + std::to_string(kMaxAnimationFrames) + ", not " + QuotedText(value);
-                        return std::nullopt;
-                    }
-                    render.Animation.Frames = *frames;
+                case ValueOption::AnimateFrames:
+                    if (!ParseAnimationFrames(value, render, error)) return std::nullopt;
                     break;
-                }
                 case ValueOption::Loop:
-                    if (value == "forward") {
-                        render.Animation.Loop = AnimationLoop::Forward;
-                    } else if (value == "forward-and-back") {
-                        render.Animation.Loop = AnimationLoop::ForwardAndBack;
-                    } else {
-                        error = "--loop takes forward or forward-and-back, not " + QuotedText(value);
-                        return std::nullopt;
-                    }
+                    if (!ParseLoop(value, render, error)) return std::nullopt;
                     loopGiven = true;
                     break;
-                case ValueOption::FrameMs: {
-                    const auto ms = WholeNumber(value);
-                    if (!ms || *ms < 1 || *ms > kMaxAnimationFrameMs) {
-                        error = "--frame-ms takes a whole number of milliseconds from 1 to " +
-                                std::to_string(kMaxAnimationFrameMs) + ", not " + QuotedText(value);
-                        return std::nullopt;
-                    }
-                    render.Animation.FrameMs = *ms;
+                case ValueOption::FrameMs:
+                    if (!ParseFrameMs(value, render, error)) return std::nullopt;
                     loopGiven = true;
                     break;
-                }
                 case ValueOption::None: break;
             }
         }
@@ -355,59 +273,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     }
     render.Params = params;
     cl.eval.Params = std::move(params);
-    if (!render.Animate && (render.Animation.Frames > 0 || loopGiven)) {
-        error = "--frames, --loop and --frame-ms go with --animate";
-        return std::nullopt;
-    }
-    if (render.Animate) {
-        if (render.Animation.Frames == 0) {
-            error = "--animate needs --frames N";
-            return std::nullopt;
-        }
-        if (render.Frames > 0) {
-            error = "--animate does not go with --turntable";
-            return std::nullopt;
-        }
-        if (render.OutputPath.empty()) {
-            error = "--animate needs -o FILE.webp";
-            return std::nullopt;
-        }
-        if (!EndsWithWebp(render.OutputPath)) {
-            error = "--animate writes an animated WebP: the -o file must end in .webp";
-            return std::nullopt;
-        }
-        if (!render.WebPagePath.empty()) {
-            error = "--web-page does not go with --animate";
-            return std::nullopt;
-        }
-        // Refused before anything is drawn, not an hour later.
-        error = AnimationLimitError(render.Width, render.Height,
-                                    AnimationFileFrames(render.Animation.Frames, render.Animation.Loop));
-        if (!error.empty()) return std::nullopt;
-    }
-    if (render.Frames > 0) {
-        if (render.OutputPath.empty()) {
-            error = "--turntable needs -o FILE.webp";
-            return std::nullopt;
-        }
-        // The file holds a WebP whatever its name; the name is made to say so.
-        if (!EndsWithWebp(render.OutputPath)) {
-            error = "--turntable writes an animated WebP: the -o file must end in .webp";
-            return std::nullopt;
-        }
-        if (render.Json) {
-            error = "--json does not go with --turntable";
-            return std::nullopt;
-        }
-        // Refused before anything is drawn, not an hour later.
-        error = TurntableLimitError(render.Width, render.Height, render.Frames);
-        if (!error.empty()) return std::nullopt;
-    }
-    if (!render.WebPagePath.empty() && (render.Frames > 0 || render.Width != kDefaultPictureSize ||
-                                        render.Height != kDefaultPictureSize)) {
-        error = "--web-page draws the page's 500x500 picture: it goes with neither --size nor --turntable";
-        return std::nullopt;
-    }
+    if (error = OutputsTogether(render, loopGiven); !error.empty()) return std::nullopt;
     return cl;
 }
 

@@ -37,14 +37,7 @@ bool AnimationValue(double From, double To, int K, int Frames, double& Value) {
 std::string AnimationValueText(double Value) { return ShortestText(Value); }
 
 std::string AnimationLimitError(int Width, int Height, int FileFrames) {
-    const std::uint64_t need = TurntableMemory(Width, Height, FileFrames);
-    if (need <= kTurntableMemoryLimit) return "";
-    const std::uint64_t mib = (need + (1 << 20) - 1) >> 20;
-    return "an animation of " + std::to_string(FileFrames) + " frames of " + std::to_string(Width) + "x" +
-           std::to_string(Height) + " would need " + std::to_string(mib) + " MiB, over its limit of " +
-           std::to_string(kTurntableMemoryLimit >> 20) + " MiB (W x H x (" +
-           std::to_string(kTurntableBytesPerPicturePixel) + " + " + std::to_string(kTurntableBytesPerFramePixel) +
-           " N) bytes)";
+    return MemoryLimitError("an animation", Width, Height, FileFrames);
 }
 
 std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSettings& Settings,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/run_control.h"
@@ -29,9 +30,11 @@ inline constexpr std::uint64_t TurntableMemory(int Width, int Height, int Frames
            (kTurntableBytesPerPicturePixel + kTurntableBytesPerFramePixel * std::uint64_t(Frames));
 }
 
-// "" when a turntable of Frames pictures of Width x Height is within
-// kTurntableMemoryLimit; otherwise what it would need, and the limit.
-std::string TurntableLimitError(int Width, int Height, int Frames);
+// "" when What ("a turntable", "an animation") of Frames pictures of
+// Width x Height is within kTurntableMemoryLimit; otherwise what it would
+// need, and the limit.
+std::string MemoryLimitError(std::string_view What, int Width, int Height, int Frames);
+std::string TurntableLimitError(int Width, int Height, int Frames);  // "a turntable"
 
 // The alfa text of a turntable frame: the shortest text that reads back to
 // the same double, so the frame's run sees exactly that angle.

@@ -1,0 +1,138 @@
+#include "option_values.h"
+
+#include "ControlPanel/export/animation.h"
+#include "ControlPanel/run/shown_text.h"
+
+namespace velmora {
+
+std::optional<int> WholeNumber(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        if (value < 1'000'000) value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
+    const std::size_t x = text.find('x');
+    const auto width = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
+    const auto height = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
+    if (!width || !height) {
+        error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not " + QuotedText(text);
+        return false;
+    }
+    const auto inRange = [](int side) { return side >= kMinPictureSize && side <= kMaxPictureSize; };
+    if (!inRange(*width) || !inRange(*height)) {
+        error = "--size " + ShownText(text) + ": width and height must each be from " + std::to_string(kMinPictureSize) +
+                " to " + std::to_string(kMaxPictureSize);
+        return false;
+    }
+    o.Width = *width;
+    o.Height = *height;
+    return true;
+}
+
+bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) {
+    const auto frames = WholeNumber(text);
+    if (!frames || *frames < kMinTurntableFrames || *frames > kMaxTurntableFrames) {
+        error = "--turntable takes a whole number of frames from " + std::to_string(kMinTurntableFrames) + " to " +
+                std::to_string(kMaxTurntableFrames) + ", not " + QuotedText(text);
+        return false;
+    }
+    o.Frames = *frames;
+    return true;
+}
+
+bool EndsWithWebp(const std::string& path) {
+    if (path.size() < 5) return false;
+    std::string end = path.substr(path.size() - 5);
+    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return end == ".webp";
+}
+
+std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,
+                                     std::string& rest, std::string& error) {
+    const std::size_t eq = value.find('=');
+    if (eq == std::string::npos) {
+        error = option + " takes " + form + ", not " + QuotedText(value);
+        return std::nullopt;
+    }
+    const int index = ParamIndex(std::string_view(value).substr(0, eq));
+    if (index < 0) {
+        error = option + ": " + QuotedText(value.substr(0, eq)) + " is not a parameter (K, N, T, X, Y or Z)";
+        return std::nullopt;
+    }
+    rest = value.substr(eq + 1);
+    return static_cast<std::size_t>(index);
+}
+
+bool ParseParamRange(const std::string& value, RenderOptions& o, std::string& error) {
+    constexpr const char* kForm = "NAME=FROM:TO:STEP, e.g. T=0:6.28:0.01";
+    std::string rest;
+    const auto index = ParamName("--param-range", value, kForm, rest, error);
+    if (!index) return false;
+    const std::size_t first = rest.find(':');
+    const std::size_t second = first == std::string::npos ? first : rest.find(':', first + 1);
+    if (second == std::string::npos || rest.find(':', second + 1) != std::string::npos) {
+        error = std::string("--param-range takes ") + kForm + ", not " + QuotedText(value);
+        return false;
+    }
+    o.ParamRanges.push_back(
+        {*index, rest.substr(0, first), rest.substr(first + 1, second - first - 1), rest.substr(second + 1)});
+    return true;
+}
+
+bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error) {
+    constexpr const char* kForm = "NAME=FROM:TO, e.g. T=0:6.28";
+    std::string rest;
+    const auto index = ParamName("--animate", value, kForm, rest, error);
+    if (!index) return false;
+    const std::size_t colon = rest.find(':');
+    if (colon == std::string::npos || rest.find(':', colon + 1) != std::string::npos) {
+        error = std::string("--animate takes ") + kForm + ", not " + QuotedText(value);
+        return false;
+    }
+    o.Animate = true;
+    o.Animation.Param = *index;
+    o.Animation.From = rest.substr(0, colon);
+    o.Animation.To = rest.substr(colon + 1);
+    return true;
+}
+
+bool ParseAnimationFrames(const std::string& value, RenderOptions& o, std::string& error) {
+    const auto frames = WholeNumber(value);
+    if (!frames || *frames < kMinAnimationFrames || *frames > kMaxAnimationFrames) {
+        error = "--frames takes a whole number of frames from " + std::to_string(kMinAnimationFrames) + " to " +
+                std::to_string(kMaxAnimationFrames) + ", not " + QuotedText(value);
+        return false;
+    }
+    o.Animation.Frames = *frames;
+    return true;
+}
+
+bool ParseLoop(const std::string& value, RenderOptions& o, std::string& error) {
+    if (value == "forward") {
+        o.Animation.Loop = AnimationLoop::Forward;
+    } else if (value == "forward-and-back") {
+        o.Animation.Loop = AnimationLoop::ForwardAndBack;
+    } else {
+        error = "--loop takes forward or forward-and-back, not " + QuotedText(value);
+        return false;
+    }
+    return true;
+}
+
+bool ParseFrameMs(const std::string& value, RenderOptions& o, std::string& error) {
+    const auto ms = WholeNumber(value);
+    if (!ms || *ms < 1 || *ms > kMaxAnimationFrameMs) {
+        error = "--frame-ms takes a whole number of milliseconds from 1 to " + std::to_string(kMaxAnimationFrameMs) +
+                ", not " + QuotedText(value);
+        return false;
+    }
+    o.Animation.FrameMs = *ms;
+    return true;
+}
+
+}  // namespace velmora

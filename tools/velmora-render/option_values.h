@@ -1,0 +1,38 @@
+#pragma once
+// The values of velmora-render's options, each read and checked alone: a
+// wrong one is a usage error naming the option and what it got (quoted as
+// every message quotes a text). Which options go together is the command
+// line's concern (options.cpp).
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "options.h"
+
+namespace velmora {
+
+// A whole number of decimal digits only (no sign, no blanks); values past
+// the limits of any option read as a large number rather than overflowing.
+std::optional<int> WholeNumber(std::string_view text);
+
+// Whether a file name ends in ".webp", in any case.
+bool EndsWithWebp(const std::string& path);
+
+// "NAME=REST" of --param, --param-range and --animate (Option): the
+// parameter's place in kParamNames, with REST; or nullopt and the usage
+// error, which shows Form.
+std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,
+                                     std::string& rest, std::string& error);
+
+// Each reads its option's value into o; false with the usage error.
+bool ParseSize(const std::string& text, RenderOptions& o, std::string& error);            // --size WxH
+bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error);          // --turntable N
+bool ParseParamRange(const std::string& value, RenderOptions& o, std::string& error);     // --param-range
+bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error);        // --animate
+bool ParseAnimationFrames(const std::string& value, RenderOptions& o, std::string& error);  // --frames N
+bool ParseLoop(const std::string& value, RenderOptions& o, std::string& error);           // --loop
+bool ParseFrameMs(const std::string& value, RenderOptions& o, std::string& error);        // --frame-ms
+
+}  // namespace velmora
