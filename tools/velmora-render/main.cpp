@@ -76,17 +76,15 @@ int Evaluate(const EvalOptions& options) {
     return 0;
 }
 
-// The run's report, and under "params" the values of the parameters whose
-// text is not the default "0", as the run reads them (null for one too large
-// for a double, which ended the run); none: no key, so reports of runs
+// Under "params", the values of the parameters whose text is not the
+// default "0" (but Skip's), as a run reads them (null for one too large for
+// a double, which ended the run); none: no key, so the reports of runs
 // without parameters stay as they were.
-std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const PanelTexts& Panel,
-                       const std::string& Detail) {
-    nlohmann::json report = RunReport(View, Outcome, Panel.EditY2, Detail);
+void AddParams(nlohmann::json& Report, const PanelTexts& Panel, std::size_t Skip = kParamCount) {
     nlohmann::json params = nlohmann::json::object();
     for (std::size_t k = 0; k < kParamCount; ++k) {
         const std::string& text = Panel.Params.Param[k].Value;
-        if (text == ParamText().Value) continue;
+        if (k == Skip || text == ParamText().Value) continue;
         nlohmann::json value;
         try {
             value = TextToNumber(text);
@@ -94,13 +92,20 @@ std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const Pan
         }
         params[std::string(1, kParamNames[k])] = value;
     }
-    if (!params.empty()) report["params"] = params;
+    if (!params.empty()) Report["params"] = params;
+}
+
+// The run's report, with its parameters.
+std::string ReportText(const TDraw3D& View, const RunOutcome& Outcome, const PanelTexts& Panel,
+                       const std::string& Detail) {
+    nlohmann::json report = RunReport(View, Outcome, Panel.EditY2, Detail);
+    AddParams(report, Panel);
     return report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 }
 
 // What --json prints for an animation that was written: the parameter, the
 // loop, the frame time, and the values of the file's frames in their order,
-// as each frame's run read them.
+// as each frame's run read them, and the other parameters.
 std::string AnimationReportText(const PanelTexts& Panel, const AnimationSettings& Settings) {
     const double from = TextToNumber(Settings.From);
     const double to = TextToNumber(Settings.To);
@@ -116,11 +121,7 @@ std::string AnimationReportText(const PanelTexts& Panel, const AnimationSettings
         {"loop", Settings.Loop == AnimationLoop::Forward ? "forward" : "forward-and-back"},
         {"values", values},
     };
-    nlohmann::json params = nlohmann::json::object();
-    for (std::size_t k = 0; k < kParamCount; ++k)
-        if (k != Settings.Param && Panel.Params.Param[k].Value != ParamText().Value)
-            params[std::string(1, kParamNames[k])] = TextToNumber(Panel.Params.Param[k].Value);
-    if (!params.empty()) report["params"] = params;
+    AddParams(report, Panel, Settings.Param);
     return report.dump(2) + '\n';
 }
 
