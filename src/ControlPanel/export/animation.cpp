@@ -15,27 +15,6 @@
 
 namespace velmora {
 
-int AnimationFileFrames(int Frames, AnimationLoop Loop) {
-    return Loop == AnimationLoop::ForwardAndBack ? 2 * Frames - 2 : Frames;
-}
-
-int AnimationValueIndex(int F, int Frames, AnimationLoop Loop) {
-    return Loop == AnimationLoop::ForwardAndBack && F >= Frames ? 2 * Frames - 2 - F : F;
-}
-
-bool AnimationValue(double From, double To, int K, int Frames, double& Value) {
-    // Separate statements, so each operation is rounded on its own.
-    const double span = To - From;
-    const double scaled = span * static_cast<double>(K);
-    const double part = scaled / static_cast<double>(Frames - 1);
-    const double value = From + part;
-    if (!std::isfinite(span) || !std::isfinite(scaled) || !std::isfinite(value)) return false;
-    Value = value;
-    return true;
-}
-
-std::string AnimationValueText(double Value) { return ShortestText(Value); }
-
 std::string AnimationLimitError(int Width, int Height, int FileFrames) {
     return MemoryLimitError("an animation", Width, Height, FileFrames);
 }

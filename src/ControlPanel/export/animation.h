@@ -2,6 +2,7 @@
 // A parameter swept over a range as one lossless animated WebP: each frame is
 // the picture of the panel's texts with that parameter's value text set, so
 // every frame equals a single run (velmora-render -o) on the same texts.
+// Which frames and values: param_sweep.h.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/run_control.h"
 
 namespace velmora {
@@ -18,11 +20,6 @@ inline constexpr int kMaxAnimationFrames = 720;
 inline constexpr int kDefaultAnimationFrameMs = 40;
 inline constexpr int kMaxAnimationFrameMs = 60000;
 
-enum class AnimationLoop {
-    Forward,        // values 0 .. N-1, then again from 0
-    ForwardAndBack  // values 0 .. N-1 then N-2 .. 1: the ends are not shown twice
-};
-
 struct AnimationSettings {
     std::size_t Param = 0;     // which parameter, by its place in kParamNames
     std::string From, To;      // read as the parameter's value text is
@@ -30,20 +27,6 @@ struct AnimationSettings {
     AnimationLoop Loop = AnimationLoop::Forward;
     int FrameMs = kDefaultAnimationFrameMs;
 };
-
-// How many frames the file holds: N, or 2N - 2 forward and back.
-int AnimationFileFrames(int Frames, AnimationLoop Loop);
-
-// Which of the N values the file's frame F (from 0) shows.
-int AnimationValueIndex(int F, int Frames, AnimationLoop Loop);
-
-// Value k of N: From + ((To - From) * k) / (N - 1), each operation rounded
-// once to a double, in that order. False when a step of it overflows.
-bool AnimationValue(double From, double To, int K, int Frames, double& Value);
-
-// The value as the frame's run is given it: the shortest text that reads
-// back to the same double.
-std::string AnimationValueText(double Value);
 
 // "" when the animation's frames of Width x Height are within the turntable's
 // memory limit (turntable.h), counting every frame the file holds; otherwise
