@@ -10,6 +10,7 @@
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_steps.h"
+#include "ControlPanel/run/session_rules.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/real48.h"
@@ -110,17 +111,20 @@ TEST(Params, ARunUsesTheValues) {
 }
 
 // A formula that fails at a value names the values of the parameters it
-// reads, in the detail and the report; one that reads none is reported as
-// it always was.
+// reads, in the detail, the note over an exploring step's picture and the
+// report; one that reads none is reported as it always was.
 TEST(Params, AnErrorAtAValueNamesTheValues) {
     struct Row {
         const char* Z;
         const char* Detail;
+        const char* Note;
         const char* Params;  // the report's error_params; "" when absent
     } rows[] = {
         {"2*sin(s)+ln(t-k)+n", "formula z at r = 0, s = 3.139999999999418, K = 0.5, N = 3, T = 0.25",  // s1 narrowed
+         "Nep\u0159\u00edpustn\u00fd argument logaritmu \u2014 in z(r,s) at r = 0, s = 3.14, K = 0.5, N = 3, T = 0.25",
          R"({"K":0.5,"N":3.0,"T":0.25})"},
-        {"ln(s-s)", "formula z at r = 0, s = 3.139999999999418", ""},
+        {"ln(s-s)", "formula z at r = 0, s = 3.139999999999418",
+         "Nep\u0159\u00edpustn\u00fd argument logaritmu \u2014 in z(r,s) at r = 0, s = 3.14", ""},
     };
     for (const Row& row : rows) {
         PanelTexts panel;
@@ -135,6 +139,7 @@ TEST(Params, AnErrorAtAValueNamesTheValues) {
         SetCanvasSize(view, 100, 100);
         const RunOutcome outcome = RenderingRun(context, view, panel);
         EXPECT_EQ(RunErrorDetail(panel, outcome), row.Detail) << row.Z;
+        EXPECT_EQ(ErrorNote(panel, outcome), row.Note) << row.Z;
         const nlohmann::json report = RunReport(view, outcome, panel.EditY2);
         EXPECT_EQ(report.contains("error_params") ? report["error_params"].dump() : "", row.Params) << row.Z;
     }

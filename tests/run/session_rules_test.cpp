@@ -183,8 +183,9 @@ TEST(SessionRules, EscDuringADragPutsThePictureBackOnlyWhenItWasStarts) {
 }
 
 TEST(SessionRules, TheErrorNoteSaysWhere) {
-    EXPECT_EQ(ErrorNote(kSyntax), "Chybny vyraz");
-    EXPECT_EQ(ErrorNote(Outcome(RunOutcome::Status::Fault, "Floating point overflow", 'z', 1.0 / 3, -2e-7)),
+    const PanelTexts texts;
+    EXPECT_EQ(ErrorNote(texts, kSyntax), "Chybny vyraz");
+    EXPECT_EQ(ErrorNote(texts, Outcome(RunOutcome::Status::Fault, "Floating point overflow", 'z', 1.0 / 3, -2e-7)),
               "Floating point overflow \u2014 in z(r,s) at r = 0.333333, s = -2e-07");
 }
 

@@ -5,6 +5,7 @@
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/picture_description.h"
 #include "ControlPanel/run/progress_note.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {
 
@@ -66,7 +67,7 @@ std::optional<SessionShown> SessionRules::Ended(std::uint64_t Id, const PanelTex
             shownTexts_ = Texts;
             shownIsStarts_ = Outcome.status != RunOutcome::Status::Stopped;
             if (Outcome.status == RunOutcome::Status::Finished) error_.clear();
-            if (Failed(Outcome) && kind_ == RequestKind::Explore) error_ = ErrorNote(Outcome);
+            if (Failed(Outcome) && kind_ == RequestKind::Explore) error_ = ErrorNote(Texts, Outcome);
             if (Failed(Outcome) && kind_ == RequestKind::Start) {
                 shown.Box = Outcome.ErrorText;
                 shown.BoxDetail = RunErrorDetail(Texts, Outcome);
@@ -83,11 +84,15 @@ bool EscPutsThePictureBack(bool ShownAtPress, const PanelTexts& AtPress, const P
     return ShownAtPress && Now == AtPress;
 }
 
-std::string ErrorNote(const RunOutcome& Outcome) {
+std::string ErrorNote(const PanelTexts& Texts, const RunOutcome& Outcome) {
     std::string note = Outcome.ErrorText;
-    if (Outcome.ErrorFormula != 0)
-        note += fmt::format(" \u2014 in {}(r,s) at r = {:.6g}, s = {:.6g}", Outcome.ErrorFormula, Outcome.ErrorR,
-                            Outcome.ErrorS);
+    if (Outcome.ErrorFormula == 0) return note;
+    note += fmt::format(" \u2014 in {}(r,s) at r = {:.6g}, s = {:.6g}", Outcome.ErrorFormula, Outcome.ErrorR,
+                        Outcome.ErrorS);
+    // The run read these texts already, so they convert without a fault.
+    for (const char name : Outcome.ErrorParams)
+        note += fmt::format(", {} = {:.6g}", name,
+                            TextToNumber(Texts.Params.Param[ParamIndex(std::string_view(&name, 1))].Value));
     return note;
 }
 

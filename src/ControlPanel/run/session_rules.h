@@ -98,9 +98,9 @@ private:
 // false when Now is to be drawn again.
 bool EscPutsThePictureBack(bool ShownAtPress, const PanelTexts& AtPress, const PanelTexts& Now);
 
-// The note for an exploring run's error: the message, then where a formula
-// failed ("... — in y(r,s) at r = 0, s = 3.14", r and s to six significant
-// digits).
-std::string ErrorNote(const RunOutcome& Outcome);
+// The note for an exploring run's error on Texts: the message, then where a
+// formula failed ("... — in y(r,s) at r = 0, s = 3.14, T = 0": r, s and each
+// parameter that formula reads, to six significant digits).
+std::string ErrorNote(const PanelTexts& Texts, const RunOutcome& Outcome);
 
 }  // namespace velmora
