@@ -1,0 +1,69 @@
+// An animation against a turntable of as many frames, both at 500 x 500
+// and written to a file: a parameter's sweep should cost about what a turn
+// costs, since each of its frames is one run and one frame of the same
+// encoder. The animation sweeps T in z = 2*sin(s) + 0.5*T, the defaults
+// otherwise; the turntable turns the defaults.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/set_y2.h"
+
+namespace velmora::bench {
+namespace {
+
+// A fresh file name in the temporary folder, removed at the end.
+class TemporaryFile {
+public:
+    TemporaryFile() {
+        char name[] = "/tmp/velmora-bench-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd >= 0) close(fd);
+        path_ = name;
+    }
+    ~TemporaryFile() { unlink(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+PanelTexts Defaults() {
+    PanelTexts panel;
+    panel.EditY2 = ShownY2(panel, 500, 500);
+    return panel;
+}
+
+void BM_Turntable(benchmark::State& state) {
+    const TemporaryFile file;
+    const PanelTexts panel = Defaults();
+    for (auto _ : state) {
+        const std::string error = RenderTurntable(panel, 500, 500, static_cast<int>(state.range(0)), file.Path());
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_Turntable)->ArgName("frames")->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Animation(benchmark::State& state) {
+    const TemporaryFile file;
+    PanelTexts panel = Defaults();
+    panel.EditRovZ = "2*sin(s)+0.5*T";
+    AnimationSettings settings;
+    settings.Param = static_cast<std::size_t>(ParamIndex("T"));
+    settings.From = "0";
+    settings.To = "1";
+    settings.Frames = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const std::string error = RenderAnimation(panel, 500, 500, settings, std::nullopt, file.Path());
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_Animation)->ArgName("frames")->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace velmora::bench
