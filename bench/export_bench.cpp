@@ -1,8 +1,8 @@
-// An animation against a turntable of as many frames, both at 500 x 500
-// and written to a file: a parameter's sweep should cost about what a turn
+// Pictures as files. An animation against a turntable of as many frames,
+// both at 500 x 500 and written to a file: a parameter's sweep should cost about what a turn
 // costs, since each of its frames is one run and one frame of the same
 // encoder. The animation sweeps T in z = 2*sin(s) + 0.5*T, the defaults
-// otherwise; the turntable turns the defaults.
+// otherwise; the turntable turns the defaults. And a picture's SVG.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +12,9 @@
 
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/svg_picture.h"
 
 namespace velmora::bench {
 namespace {
@@ -64,6 +66,17 @@ void BM_Animation(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Animation)->ArgName("frames")->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The defaults' picture as SVG, from a finished run's patches.
+void BM_PictureSvg(benchmark::State& state) {
+    RunContext context;
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    const RunOutcome outcome = RenderingRun(context, view, Defaults());
+    if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
+    for (auto _ : state) benchmark::DoNotOptimize(PictureSvg(view, context, outcome.PatchCount));
+}
+BENCHMARK(BM_PictureSvg)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmora::bench

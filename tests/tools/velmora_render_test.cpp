@@ -719,3 +719,27 @@ TEST(VelmoraRenderAnimate, ErrorsAndWrongUsage) {
 }
 
 }  // namespace
+
+// -o by its extension: .svg (any case) writes the picture's patches as SVG,
+// the same bytes as the core gives, and only from a run that finished; any
+// other name a PNG, as ever.
+TEST(VelmoraRenderSvg, TheExtensionChoosesAndAFailedRunWritesNoSvg) {
+    const std::string svg = TempPath("picture.SVG"), png = TempPath("picture.svgz");
+    Result r = Render("--rough 0 -o " + svg);
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The defaults' SVG as the core's own test pins it.
+    EXPECT_EQ(Sha256Of(svg), "75058bd2aa14db74aba6fcd197a5e12a103a6ff5045ec2bcf83635d4c1b7b5f0");
+    ASSERT_EQ(Render("-o " + png).status, 0);
+    EXPECT_EQ(ReadPng(png).width, 500);
+
+    const std::string failed = TempPath("failed.svg");
+    r = Render("--z 'ln(s-s)' -o " + failed);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("nothing written to " + failed + ": a picture's SVG is written only when its run finishes"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::filesystem::exists(failed));
+    r = Render("--turntable 4 -o " + failed);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("the -o file must end in .webp"), std::string::npos) << r.out;
+}

@@ -22,12 +22,15 @@
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/shown_text.h"
+#include "ControlPanel/run/svg_picture.h"
 #include "ControlPanel/run/unfinished_files.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "Graph3d_2005/platform.h"
+#include "option_values.h"
 #include "options.h"
 #if VELMORA_WEB_PAGE
 #include "web_page.h"
@@ -184,7 +187,17 @@ int Render(const RenderOptions& options) {
     int status = options.Json ? Print(ReportText(view, outcome, panel, detail)) : 0;
     if (outcome.status != RunOutcome::Status::Finished)
         status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
-    if (!options.OutputPath.empty()) {
+    if (HasExtension(options.OutputPath, ".svg")) {
+        // Patches, not pixels: there are none to write from a run that did
+        // not finish.
+        if (outcome.status != RunOutcome::Status::Finished)
+            status = Fail("nothing written to " + ShownPath(options.OutputPath) +
+                          ": a picture's SVG is written only when its run finishes");
+        else if (const std::string error =
+                     WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount));
+                 !error.empty())
+            status = Fail(error);
+    } else if (!options.OutputPath.empty()) {
         const std::string error = WritePng(view.Picture, options.OutputPath);
         if (!error.empty()) status = Fail(error);
     }

@@ -45,11 +45,11 @@ bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) 
     return true;
 }
 
-bool EndsWithWebp(const std::string& path) {
-    if (path.size() < 5) return false;
-    std::string end = path.substr(path.size() - 5);
+bool HasExtension(const std::string& path, std::string_view extension) {
+    if (path.size() < extension.size()) return false;
+    std::string end = path.substr(path.size() - extension.size());
     for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".webp";
+    return end == extension;
 }
 
 std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,

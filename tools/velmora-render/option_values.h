@@ -17,8 +17,8 @@ namespace velmora {
 // the limits of any option read as a large number rather than overflowing.
 std::optional<int> WholeNumber(std::string_view text);
 
-// Whether a file name ends in ".webp", in any case.
-bool EndsWithWebp(const std::string& path);
+// Whether a file name ends in Extension (".webp", lower-case), in any case.
+bool HasExtension(const std::string& path, std::string_view extension);
 
 // "NAME=REST" of --param, --param-range and --animate (Option): the
 // parameter's place in kParamNames, with REST; or nullopt and the usage

@@ -47,7 +47,8 @@ const char* const kUsage =
     "  --save-scene FILE     save the texts as a scene file (without y2); nothing is\n"
     "                        drawn unless -o, --json or --turntable asks for it\n"
     "  --size WxH            a picture of W x H pixels, each from 16 to 8192 (default 500x500)\n"
-    "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP)\n"
+    "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP);\n"
+    "                        a FILE ending in .svg gets the finished picture's patches as SVG\n"
     "  --json                print the run's counts and view state as one JSON object,\n"
     "                        with \"params\": the values of the parameters set other than 0\n"
     "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
@@ -129,7 +130,7 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
         if (render.Animation.Frames == 0) return "--animate needs --frames N";
         if (render.Frames > 0) return "--animate does not go with --turntable";
         if (render.OutputPath.empty()) return "--animate needs -o FILE.webp";
-        if (!EndsWithWebp(render.OutputPath))
+        if (!HasExtension(render.OutputPath, ".webp"))
             return "--animate writes an animated WebP: the -o file must end in .webp";
         if (!render.WebPagePath.empty()) return "--web-page does not go with --animate";
         // Refused before anything is drawn, not an hour later.
@@ -141,7 +142,7 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
     if (render.Frames > 0) {
         if (render.OutputPath.empty()) return "--turntable needs -o FILE.webp";
         // The file holds a WebP whatever its name; the name is made to say so.
-        if (!EndsWithWebp(render.OutputPath))
+        if (!HasExtension(render.OutputPath, ".webp"))
             return "--turntable writes an animated WebP: the -o file must end in .webp";
         if (render.Json) return "--json does not go with --turntable";
         // Refused before anything is drawn, not an hour later.

@@ -19,32 +19,28 @@ std::uint8_t Shade(Extended magnitude, std::uint8_t base) {
     return static_cast<std::uint8_t>((magnitude * Extended::FromInt(base)).Truncate());
 }
 
-// The colour of the side of the patch that faces the eye, shaded by the
-// light, into View.ColorR/G/B.
-void ShadePatch(TDraw3D& View, const TPatch& P) {
+}  // namespace
+
+Colour PatchColour(const TDraw3D& View, const TPatch& P) {
     const TPatchCosines cosines = PatchCosines(View, P.P0, P.P1, P.P2);
     const bool front = cosines.Eye > 0;
     const Colour base = front ? kFront : kBack;
     const double l = cosines.Light;
     const bool lit = front ? l > 0 : l < 0;
-    if (!lit) {
-        View.ColorR = View.ColorG = View.ColorB = 0;
-        return;
-    }
+    if (!lit) return Colour{0, 0, 0};
     const Extended magnitude = Abs(Extended::FromDouble(l));
-    View.ColorR = Shade(magnitude, base.Red);
-    View.ColorG = Shade(magnitude, base.Green);
-    View.ColorB = Shade(magnitude, base.Blue);
+    return Colour{Shade(magnitude, base.Red), Shade(magnitude, base.Green), Shade(magnitude, base.Blue)};
 }
-
-}  // namespace
 
 void PaintPatches(TDraw3D& View, RunContext& Context, RunLocals& Run) {
     const TPatch* const patches = Context.Store().Patches;
     for (int i = Run.PatchCount - 1; i >= 0; --i) {
         CheckStop();
         const TPatch& P = patches[i];
-        ShadePatch(View, P);
+        const Colour colour = PatchColour(View, P);
+        View.ColorR = colour.Red;
+        View.ColorG = colour.Green;
+        View.ColorB = colour.Blue;
         DrawPatch(View, P.P0, P.P1, P.P2, P.P3, View.ColorR, View.ColorG, View.ColorB, Run.Rough,
                   Run.Disp, Context.Noise);
         ReportDone(Run.Control, Run.PatchCount - i);

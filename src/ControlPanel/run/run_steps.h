@@ -11,6 +11,7 @@
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_control.h"
 #include "Graph3d_2005/formula/postfix.h"
+#include "Graph3d_2005/view/colour.h"
 #include "Graph3d_2005/view/draw3d.h"
 
 namespace velmora {
@@ -52,6 +53,11 @@ int CountGridPatches(TDraw3D& View);
 // Run.ErrorText set at the first failing evaluation (and Run.ErrorFormula,
 // ErrorR, ErrorS saying where) or when the store is full.
 bool SampleGrid(TDraw3D& View, PatchStore& Store, RunLocals& Run);
+
+// The flat colour of patch P as View's eye and light see it: the front's or
+// the back's base colour, whichever side faces the eye, shaded by the light,
+// black where the light falls on the other side.
+Colour PatchColour(const TDraw3D& View, const TPatch& P);
 
 // Paints Context's sorted store from the farthest patch to the nearest with
 // Context's noise, asking for a repaint after every patch whose index is a
