@@ -2,7 +2,7 @@
 // both at 500 x 500 and written to a file: a parameter's sweep should cost about what a turn
 // costs, since each of its frames is one run and one frame of the same
 // encoder. The animation sweeps T in z = 2*sin(s) + 0.5*T, the defaults
-// otherwise; the turntable turns the defaults. And a picture's SVG.
+// otherwise; the turntable turns the defaults. And a picture's SVG and PDF.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
@@ -77,6 +78,21 @@ void BM_PictureSvg(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(PictureSvg(view, context, outcome.PatchCount));
 }
 BENCHMARK(BM_PictureSvg)->Unit(benchmark::kMicrosecond);
+
+// The same as a PDF drawn by cairo and written to a file.
+void BM_PicturePdf(benchmark::State& state) {
+    const TemporaryFile file;
+    RunContext context;
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    const RunOutcome outcome = RenderingRun(context, view, Defaults());
+    if (outcome.status != RunOutcome::Status::Finished) return state.SkipWithError("run failed");
+    for (auto _ : state) {
+        const std::string error = WritePicturePdf(view, context, outcome.PatchCount, file.Path());
+        if (!error.empty()) return state.SkipWithError(error.c_str());
+    }
+}
+BENCHMARK(BM_PicturePdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

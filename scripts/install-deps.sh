@@ -11,12 +11,13 @@
 # costs on a fresh machine is in the README.
 set -euo pipefail
 
-# The compiler, CMake, Qt and the libraries the two programs link or include;
-# the panel's font; help2man makes the manual pages at build time.
+# The compiler, CMake, Qt and the libraries the two programs link or include
+# (cairo draws PDF pictures); the panel's font; help2man makes the manual
+# pages at build time.
 run=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libpng-dev libwebp-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
+  libpng-dev libwebp-dev libcairo2-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
   help2man
 )
 # The core compiled to WebAssembly; emscripten's optimizer needs acorn, and
@@ -31,7 +32,7 @@ test=(
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user
   desktop-file-utils man-db lintian appstream bash-completion
-  chromium chromium-driver python3-selenium
+  chromium chromium-driver python3-selenium poppler-utils
 )
 
 usage() {

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""velmora-render -o out.svg checked by independent readers: Python's XML
-parser reads it, and headless Chromium draws it the shape of the PNG at
-roughness 0. A pixel may differ in coverage only on the surface's outline
+"""velmora-render -o out.svg and out.pdf checked by independent readers:
+Python's XML parser reads the SVG, headless Chromium draws it the shape of
+the PNG at roughness 0, and pdftoppm draws the PDF in the same shape. A pixel may differ in coverage only on the surface's outline
 (where the browser smooths the edge and the raster does not); inside, no
 seam between patches lets the background through.
 
@@ -116,6 +116,27 @@ class SvgOutputTest(unittest.TestCase):
                             raster[3 * i:3 * i + 3].hex()) for i in seams[:8]], file=sys.stderr)
                 self.assertEqual(seams, [], f'{name}: the background shows through inside the surface (a seam)')
                 self.assertLess(len(differ), surface // 50)
+
+
+    def test_pdftoppm_draws_the_pdf_in_the_pictures_shape(self):
+        scenes = pathlib.Path(ARGS.scenes)
+        for name, options in [('the defaults', []),
+                              ('a Klein bottle', ['--scene', str(scenes / 'klein-bottle.velmora.json')])]:
+            with self.subTest(name):
+                pdf = self.draw(options, '.pdf')
+                stem = pathlib.Path(self.work.name) / 'page'
+                subprocess.run(['pdftoppm', '-r', '72', '-singlefile', '-png', str(pdf), str(stem)], check=True)
+                width, height, drawn = wd.decode_png(stem.with_suffix('.png').read_bytes())
+                _, _, raster = wd.decode_png(self.draw(options, '.png').read_bytes())
+                self.assertEqual((width, height), (500, 500), 'one point a pixel')
+                want, got = mask(raster), mask(drawn)
+                differ = [i for i in range(len(want)) if want[i] != got[i]]
+                inside = [i for i in differ if not any(
+                    0 <= i % width + dx < width and 0 <= i // width + dy < height and
+                    want[i + dy * width + dx] != want[i] for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
+                print(f'\n  {name} (PDF): {sum(want)} surface pixels, {len(differ)} differ in coverage, '
+                      f'all on the outline: {not inside}', file=sys.stderr)
+                self.assertEqual(inside, [], f'{name}: coverage differs away from the outline')
 
 
 def main():

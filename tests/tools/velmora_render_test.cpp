@@ -720,10 +720,11 @@ TEST(VelmoraRenderAnimate, ErrorsAndWrongUsage) {
 
 }  // namespace
 
-// -o by its extension: .svg (any case) writes the picture's patches as SVG,
-// the same bytes as the core gives, and only from a run that finished; any
-// other name a PNG, as ever.
-TEST(VelmoraRenderSvg, TheExtensionChoosesAndAFailedRunWritesNoSvg) {
+// -o by its extension: .svg or .pdf (any case) writes the picture's patches
+// as vectors, only from a run that finished: the SVG the same bytes as the
+// core gives, the PDF the same bytes from run to run; any other name a PNG,
+// as ever.
+TEST(VelmoraRenderVectors, TheExtensionChoosesAndAFailedRunWritesNone) {
     const std::string svg = TempPath("picture.SVG"), png = TempPath("picture.svgz");
     Result r = Render("--rough 0 -o " + svg);
     ASSERT_EQ(r.status, 0) << r.out;
@@ -732,14 +733,22 @@ TEST(VelmoraRenderSvg, TheExtensionChoosesAndAFailedRunWritesNoSvg) {
     ASSERT_EQ(Render("-o " + png).status, 0);
     EXPECT_EQ(ReadPng(png).width, 500);
 
-    const std::string failed = TempPath("failed.svg");
-    r = Render("--z 'ln(s-s)' -o " + failed);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("nothing written to " + failed + ": a picture's SVG is written only when its run finishes"),
-              std::string::npos)
-        << r.out;
-    EXPECT_FALSE(std::filesystem::exists(failed));
-    r = Render("--turntable 4 -o " + failed);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("the -o file must end in .webp"), std::string::npos) << r.out;
+    const std::string pdf = TempPath("picture.pdf"), again = TempPath("again.Pdf");
+    ASSERT_EQ(Render("-o " + pdf).status, 0);
+    ASSERT_EQ(Render("-o " + again).status, 0);
+    EXPECT_EQ(ReadBytes(pdf).substr(0, 5), "%PDF-");
+    EXPECT_EQ(Sha256Of(pdf), Sha256Of(again)) << "the PDF carries no date or name of its own";
+
+    for (const char* kind : {"svg", "pdf"}) {
+        const std::string failed = TempPath((std::string("failed.") + kind).c_str());
+        r = Render("--z 'ln(s-s)' -o " + failed);
+        EXPECT_EQ(r.status, 1);
+        const std::string said = "nothing written to " + failed + ": a picture's " +
+                                 (kind[0] == 's' ? "SVG" : "PDF") + " is written only when its run finishes";
+        EXPECT_NE(r.out.find(said), std::string::npos) << r.out;
+        EXPECT_FALSE(std::filesystem::exists(failed));
+        r = Render("--turntable 4 -o " + failed);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find("the -o file must end in .webp"), std::string::npos) << r.out;
+    }
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
@@ -187,14 +188,16 @@ int Render(const RenderOptions& options) {
     int status = options.Json ? Print(ReportText(view, outcome, panel, detail)) : 0;
     if (outcome.status != RunOutcome::Status::Finished)
         status = Fail(detail.empty() ? outcome.ErrorText : outcome.ErrorText + " (" + detail + ")");
-    if (HasExtension(options.OutputPath, ".svg")) {
+    const bool svg = HasExtension(options.OutputPath, ".svg"), pdf = HasExtension(options.OutputPath, ".pdf");
+    if (svg || pdf) {
         // Patches, not pixels: there are none to write from a run that did
         // not finish.
         if (outcome.status != RunOutcome::Status::Finished)
-            status = Fail("nothing written to " + ShownPath(options.OutputPath) +
-                          ": a picture's SVG is written only when its run finishes");
+            status = Fail("nothing written to " + ShownPath(options.OutputPath) + ": a picture's " +
+                          (svg ? "SVG" : "PDF") + " is written only when its run finishes");
         else if (const std::string error =
-                     WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount));
+                     svg ? WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount))
+                         : WritePicturePdf(view, context, outcome.PatchCount, options.OutputPath);
                  !error.empty())
             status = Fail(error);
     } else if (!options.OutputPath.empty()) {
