@@ -32,7 +32,7 @@ test=(
   clang-14 libclang-rt-14-dev
   g++-aarch64-linux-gnu qemu-user
   desktop-file-utils man-db lintian appstream bash-completion
-  chromium chromium-driver python3-selenium poppler-utils
+  chromium chromium-driver python3-selenium poppler-utils admesh
 )
 
 usage() {

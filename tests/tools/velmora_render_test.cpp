@@ -752,3 +752,39 @@ TEST(VelmoraRenderVectors, TheExtensionChoosesAndAFailedRunWritesNone) {
         EXPECT_NE(r.out.find("the -o file must end in .webp"), std::string::npos) << r.out;
     }
 }
+
+// A mesh by -o's extension, with its grid and welding; both options only
+// with a mesh, a mesh with no picture option.
+TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
+    const std::string obj = TempPath("surface.OBJ");
+    Result r = Render("--grid 4x3 --weld 0 -o " + obj + " --json");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const nlohmann::json report = nlohmann::json::parse(r.out);
+    EXPECT_EQ(report["grid"], nlohmann::json::array({4, 3}));
+    EXPECT_EQ(report["vertices"], 5 * 4);
+    EXPECT_EQ(report["self_intersection"], "not checked");
+    EXPECT_EQ(ReadBytes(obj).substr(0, 18), "# Velmora surface:");
+
+    const struct {
+        const char* Args;
+        const char* Error;
+    } wrong[] = {
+        {"--grid 0x5 -o m.stl", "--grid 0x5: each side must be from 1 to 2000"},
+        {"--grid 2001x5 -o m.stl", "--grid 2001x5: each side must be from 1 to 2000"},
+        {"--grid 80 -o m.stl", "--grid takes RxS, e.g. 80x20, not \"80\""},
+        {"--weld 0.5 -o m.stl", "--weld takes a number from 0 to 0.1 (a share of the surface's size), not \"0.5\""},
+        {"--weld -1 -o m.stl", "--weld takes a number from 0 to 0.1 (a share of the surface's size), not \"-1\""},
+        {"--grid 10x10 -o m.png", "--grid and --weld go with a mesh: -o FILE.stl or FILE.obj"},
+        {"--weld 0.001", "--grid and --weld go with a mesh: -o FILE.stl or FILE.obj"},
+        {"--size 64x64 -o m.stl",
+         "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page"},
+    };
+    for (const auto& row : wrong) {
+        r = Render(row.Args);
+        EXPECT_EQ(r.status, 2) << row.Args;
+        EXPECT_NE(r.out.find(row.Error), std::string::npos) << row.Args << ": " << r.out;
+    }
+    r = Render("--z 'ln(s)' --s1 0 -o " + TempPath("failed.stl"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("in formula z at r = 0, s = 0"), std::string::npos) << r.out;
+}

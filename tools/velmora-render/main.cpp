@@ -129,6 +129,39 @@ std::string AnimationReportText(const PanelTexts& Panel, const AnimationSettings
     return report.dump(2) + '\n';
 }
 
+// The report of a mesh: its counts, whether it closes and turns alike, its
+// box. Self-intersection is not looked for, and the report says so.
+std::string MeshReportText(const SurfaceMesh& Mesh, const RenderOptions& Options) {
+    const nlohmann::ordered_json report = {
+        {"grid", {Options.MeshR, Options.MeshS}},
+        {"weld", Options.WeldTolerance},
+        {"vertices", Mesh.Vertices.size()},
+        {"triangles", Mesh.Triangles.size()},
+        {"welded", Mesh.Welded},
+        {"dropped", Mesh.Dropped},
+        {"boundary_edges", Mesh.BoundaryEdges},
+        {"non_manifold_edges", Mesh.NonManifoldEdges},
+        {"closed", Mesh.Closed()},
+        {"orientable", Mesh.Orientable},
+        {"volume", Mesh.Closed() && Mesh.Orientable ? nlohmann::ordered_json(SignedVolume(Mesh)) : nullptr},
+        {"min", Mesh.Min},
+        {"max", Mesh.Max},
+        {"self_intersection", "not checked"},
+    };
+    return report.dump(2) + '\n';
+}
+
+int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
+    SurfaceMesh mesh;
+    if (const std::string error = BuildSurfaceMesh(Panel, Options.MeshR, Options.MeshS, Options.WeldTolerance, mesh);
+        !error.empty())
+        return Fail(error);
+    const bool stl = HasExtension(Options.OutputPath, ".stl");
+    if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh)); !error.empty())
+        return Fail(error);
+    return Options.Json ? Print(MeshReportText(mesh, Options)) : 0;
+}
+
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
@@ -169,6 +202,8 @@ int Render(const RenderOptions& options) {
             RenderTurntable(panel, options.Width, options.Height, options.Frames, options.OutputPath);
         return error.empty() ? 0 : Fail(error);
     }
+
+    if (options.Mesh()) return WriteMesh(options, panel);
 
     if (options.Animate) {
         const std::string error = RenderAnimation(panel, options.Width, options.Height, options.Animation, scene.Noise,

@@ -2,6 +2,7 @@
 
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {
 
@@ -42,6 +43,36 @@ bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) 
         return false;
     }
     o.Frames = *frames;
+    return true;
+}
+
+bool ParseGrid(const std::string& text, RenderOptions& o, std::string& error) {
+    const std::size_t x = text.find('x');
+    const auto r = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
+    const auto s = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
+    if (!r || !s) {
+        error = "--grid takes RxS, e.g. 80x20, not " + QuotedText(text);
+        return false;
+    }
+    if (*r < 1 || *s < 1 || *r > kMaxMeshSide || *s > kMaxMeshSide) {
+        error = "--grid " + ShownText(text) + ": each side must be from 1 to " + std::to_string(kMaxMeshSide);
+        return false;
+    }
+    o.MeshR = *r;
+    o.MeshS = *s;
+    o.GridGiven = true;
+    return true;
+}
+
+bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error) {
+    double value = -1.0;
+    const std::size_t length = NumberPrefixLength(text);
+    if (length == 0 || length != text.size() || !ConvertNumber(text, value) || !(value >= 0.0 && value <= 0.1)) {
+        error = "--weld takes a number from 0 to 0.1 (a share of the surface's size), not " + QuotedText(text);
+        return false;
+    }
+    o.WeldTolerance = value;
+    o.WeldGiven = true;
     return true;
 }
 

@@ -17,6 +17,12 @@ namespace velmora {
 // the limits of any option read as a large number rather than overflowing.
 std::optional<int> WholeNumber(std::string_view text);
 
+// --grid RxS: each side a whole number from 1 to kMaxMeshSide.
+bool ParseGrid(const std::string& text, RenderOptions& o, std::string& error);
+
+// --weld TOL: a number from 0 to 0.1 (0 welds nothing).
+bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error);
+
 // Whether a file name ends in Extension (".webp", lower-case), in any case.
 bool HasExtension(const std::string& path, std::string_view extension);
 

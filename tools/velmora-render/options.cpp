@@ -50,6 +50,12 @@ const char* const kUsage =
     "  -o FILE               write the picture as the run left it (PNG), or the turntable (WebP);\n"
     "                        a FILE ending in .svg or .pdf gets the finished picture's patches\n"
     "                        as vectors\n"
+    "  -o FILE.stl, -o FILE.obj\n"
+    "                        write the surface itself as a mesh in world coordinates (binary\n"
+    "                        STL or OBJ), x, y, z of the formulas on an R x S grid of r and s\n"
+    "  --grid RxS            the mesh's grid, each side 1 to 2000 (default 80x20)\n"
+    "  --weld TOL            merge mesh vertices closer than TOL times the surface's size\n"
+    "                        (default 0.0002; 0 merges none), closing seams and poles\n"
     "  --json                print the run's counts and view state as one JSON object,\n"
     "                        with \"params\": the values of the parameters set other than 0\n"
     "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
@@ -79,7 +85,8 @@ namespace {
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
 enum class ValueOption {
-    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs
+    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs,
+    Grid, Weld
 };
 
 ValueOption ValueOptionOf(std::string_view name) {
@@ -95,6 +102,8 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--frames") return ValueOption::AnimateFrames;
     if (name == "--loop") return ValueOption::Loop;
     if (name == "--frame-ms") return ValueOption::FrameMs;
+    if (name == "--grid") return ValueOption::Grid;
+    if (name == "--weld") return ValueOption::Weld;
     return ValueOption::None;
 }
 
@@ -125,6 +134,11 @@ std::string* EvalField(EvalOptions& o, std::string_view name) {
 // animation or turntable would need, checked before anything is drawn.
 // "" or the usage error.
 std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
+    if ((render.GridGiven || render.WeldGiven) && !render.Mesh())
+        return "--grid and --weld go with a mesh: -o FILE.stl or FILE.obj";
+    if (render.Mesh() && (render.Frames > 0 || render.Animate || !render.WebPagePath.empty() ||
+                          render.Width != kDefaultPictureSize || render.Height != kDefaultPictureSize))
+        return "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page";
     if (!render.Animate && (render.Animation.Frames > 0 || loopGiven))
         return "--frames, --loop and --frame-ms go with --animate";
     if (render.Animate) {
@@ -158,6 +172,8 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
 }
 
 }  // namespace
+
+bool RenderOptions::Mesh() const { return HasExtension(OutputPath, ".stl") || HasExtension(OutputPath, ".obj"); }
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
@@ -260,6 +276,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                 case ValueOption::FrameMs:
                     if (!ParseFrameMs(value, render, error)) return std::nullopt;
                     loopGiven = true;
+                    break;
+                case ValueOption::Grid:
+                    if (!ParseGrid(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::Weld:
+                    if (!ParseWeld(value, render, error)) return std::nullopt;
                     break;
                 case ValueOption::None: break;
             }

@@ -9,6 +9,7 @@
 
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/surface_mesh.h"
 
 namespace velmora {
 
@@ -50,8 +51,16 @@ struct RenderOptions {
     AnimationSettings Animation;
     bool Animate = false;
     std::string OutputPath;
+    // --grid RxS and --weld TOL, for a mesh (-o FILE.stl or FILE.obj).
+    int MeshR = kDefaultMeshR, MeshS = kDefaultMeshS;
+    bool GridGiven = false;
+    double WeldTolerance = kDefaultWeldTolerance;
+    bool WeldGiven = false;
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
     bool Json = false;
+
+    // -o names a mesh: the surface itself rather than a picture of it.
+    bool Mesh() const;
 
     // Saving a scene needs no run: one is made only for an output.
     bool Draws() const {

@@ -1,0 +1,330 @@
+#include "ControlPanel/run/surface_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/param_sweep.h"
+#include "ControlPanel/run/run_steps.h"
+#include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/number_text.h"
+
+namespace velmora {
+namespace {
+
+using Vertex = std::array<double, 3>;
+using Triangle = std::array<std::int32_t, 3>;
+
+// Grid value k of N steps from From to To, as an animation's frame values
+// are computed (param_sweep.h): From + ((To - From) k) / N.
+bool GridValue(double From, double To, int K, int Steps, double& Value) {
+    return AnimationValue(From, To, K, Steps + 1, Value);
+}
+
+std::string At(char Name, double R, double S) {
+    return std::string(" in formula ") + Name + " at r = " + ShortestText(R) + ", s = " + ShortestText(S);
+}
+
+// The grid's vertices, row by row of r; "" or the error.
+std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Vertex>& Out) {
+    TDraw3D view;
+    RunLocals run;
+    try {
+        ReadPanel(view, Panel, run);
+    } catch (const FloatingPointFault& fault) {
+        return fault.what();
+    }
+    if (!CompileFormulas(view, run)) {
+        const std::string detail = RunErrorDetail(Panel, [&] {
+            RunOutcome outcome;
+            outcome.status = RunOutcome::Status::FormulaError;
+            outcome.ErrorText = run.ErrorText;
+            return outcome;
+        }());
+        return detail.empty() ? run.ErrorText : run.ErrorText + " (" + detail + ")";
+    }
+    const struct {
+        const TPostfixProgram& Program;
+        char Name;
+    } formulas[] = {{run.ProgramX, 'x'}, {run.ProgramY, 'y'}, {run.ProgramZ, 'z'}};
+    Out.resize(static_cast<std::size_t>(R + 1) * static_cast<std::size_t>(S + 1));
+    std::size_t at = 0;
+    for (int i = 0; i <= R; ++i) {
+        double r = 0.0;
+        if (!GridValue(view.R1, view.R2, i, R, r)) return "Floating point overflow (r from R1 to R2)";
+        for (int j = 0; j <= S; ++j, ++at) {
+            double s = 0.0;
+            if (!GridValue(view.S1, view.S2, j, S, s)) return "Floating point overflow (s from S1 to S2)";
+            view.VarR = r;
+            view.VarS = s;
+            for (int c = 0; c < 3; ++c) {
+                std::string error;
+                double value = 0.0;
+                try {
+                    value = EvaluateProgram(view, formulas[c].Program, error);
+                } catch (const FloatingPointFault& fault) {
+                    error = fault.what();
+                }
+                if (!error.empty()) return error + At(formulas[c].Name, r, s);
+                if (!std::isfinite(value)) return std::string("Floating point overflow") + At(formulas[c].Name, r, s);
+                Out[at][static_cast<std::size_t>(c)] = value;
+            }
+        }
+    }
+    return "";
+}
+
+// Union-find over vertex indices; the representative is the smallest index.
+struct Clusters {
+    std::vector<std::int32_t> parent;
+    explicit Clusters(std::size_t N) : parent(N) { std::iota(parent.begin(), parent.end(), 0); }
+    std::int32_t Find(std::int32_t a) {
+        while (parent[static_cast<std::size_t>(a)] != a) {
+            parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(a)])];
+            a = parent[static_cast<std::size_t>(a)];
+        }
+        return a;
+    }
+    void Join(std::int32_t a, std::int32_t b) {
+        a = Find(a);
+        b = Find(b);
+        if (a != b) parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+};
+
+// For each vertex, the first vertex (by index) of its cluster of vertices
+// closer than Distance, found through cells of that size: only the 27 cells
+// around a vertex can hold one that close.
+std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance) {
+    Clusters clusters(V.size());
+    if (Distance > 0.0) {
+        using Cell = std::array<std::int64_t, 3>;
+        std::vector<std::pair<Cell, std::int32_t>> cells(V.size());
+        for (std::size_t k = 0; k < V.size(); ++k) {
+            Cell cell;
+            for (int c = 0; c < 3; ++c) cell[static_cast<std::size_t>(c)] = static_cast<std::int64_t>(std::floor(V[k][static_cast<std::size_t>(c)] / Distance));
+            cells[k] = {cell, static_cast<std::int32_t>(k)};
+        }
+        std::sort(cells.begin(), cells.end());
+        const double limit = Distance * Distance;
+        for (const auto& [cell, k] : cells) {
+            for (std::int64_t dx = -1; dx <= 1; ++dx)
+                for (std::int64_t dy = -1; dy <= 1; ++dy)
+                    for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                        const Cell near{cell[0] + dx, cell[1] + dy, cell[2] + dz};
+                        auto it = std::lower_bound(cells.begin(), cells.end(), std::make_pair(near, std::int32_t{0}));
+                        for (; it != cells.end() && it->first == near; ++it) {
+                            if (it->second >= k) continue;  // each pair once
+                            const Vertex& a = V[static_cast<std::size_t>(k)];
+                            const Vertex& b = V[static_cast<std::size_t>(it->second)];
+                            const double d = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                                             (a[2] - b[2]) * (a[2] - b[2]);
+                            if (d <= limit) clusters.Join(k, it->second);
+                        }
+                    }
+        }
+    }
+    std::vector<std::int32_t> first(V.size());
+    for (std::size_t k = 0; k < V.size(); ++k) first[k] = clusters.Find(static_cast<std::int32_t>(k));
+    return first;
+}
+
+Vertex Cross(const Vertex& A, const Vertex& B, const Vertex& C) {
+    const Vertex u{B[0] - A[0], B[1] - A[1], B[2] - A[2]}, v{C[0] - A[0], C[1] - A[1], C[2] - A[2]};
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+// Turns the triangles alike along shared edges and each closed, orientable
+// piece outward; counts boundary and non-manifold edges.
+void Orient(SurfaceMesh& Mesh) {
+    struct Edge {
+        std::int32_t Low, High, Triangle;
+        bool Forward;  // the triangle runs Low -> High
+        bool operator<(const Edge& o) const { return std::tie(Low, High, Triangle) < std::tie(o.Low, o.High, o.Triangle); }
+    };
+    const std::size_t n = Mesh.Triangles.size();
+    std::vector<Edge> edges;
+    edges.reserve(3 * n);
+    for (std::size_t t = 0; t < n; ++t)
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t a = Mesh.Triangles[t][static_cast<std::size_t>(e)];
+            const std::int32_t b = Mesh.Triangles[t][static_cast<std::size_t>((e + 1) % 3)];
+            edges.push_back({std::min(a, b), std::max(a, b), static_cast<std::int32_t>(t), a < b});
+        }
+    std::sort(edges.begin(), edges.end());
+    // Neighbours as a flat list: for each manifold inner edge, both ways.
+    struct Link {
+        std::int32_t From, To;
+        bool Same;  // both run the edge the same way: one of them must turn
+    };
+    std::vector<Link> links;
+    std::vector<bool> onBoundary(n, false);
+    for (std::size_t k = 0; k < edges.size();) {
+        std::size_t end = k;
+        while (end < edges.size() && edges[end].Low == edges[k].Low && edges[end].High == edges[k].High) ++end;
+        const std::size_t count = end - k;
+        if (count == 1) {
+            ++Mesh.BoundaryEdges;
+            onBoundary[static_cast<std::size_t>(edges[k].Triangle)] = true;
+        } else if (count == 2) {
+            const bool same = edges[k].Forward == edges[k + 1].Forward;
+            links.push_back({edges[k].Triangle, edges[k + 1].Triangle, same});
+            links.push_back({edges[k + 1].Triangle, edges[k].Triangle, same});
+        } else {
+            ++Mesh.NonManifoldEdges;
+        }
+        k = end;
+    }
+    std::vector<Edge>().swap(edges);
+    std::sort(links.begin(), links.end(), [](const Link& a, const Link& b) { return std::tie(a.From, a.To) < std::tie(b.From, b.To); });
+    std::vector<std::size_t> start(n + 1, 0);
+    for (const Link& l : links) ++start[static_cast<std::size_t>(l.From) + 1];
+    for (std::size_t t = 0; t < n; ++t) start[t + 1] += start[t];
+
+    std::vector<std::int8_t> flip(n, -1);  // -1: not reached yet
+    std::vector<std::int32_t> piece, queue;
+    piece.reserve(n);
+    queue.reserve(n);
+    for (std::size_t seed = 0; seed < n; ++seed) {
+        if (flip[seed] >= 0) continue;
+        piece.clear();
+        queue.assign(1, static_cast<std::int32_t>(seed));
+        flip[seed] = 0;
+        bool orientable = true, closed = true;
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            const std::size_t t = static_cast<std::size_t>(queue[q]);
+            piece.push_back(static_cast<std::int32_t>(t));
+            if (onBoundary[t]) closed = false;
+            for (std::size_t l = start[t]; l < start[t + 1]; ++l) {
+                const std::size_t u = static_cast<std::size_t>(links[l].To);
+                const std::int8_t want = static_cast<std::int8_t>(flip[t] ^ (links[l].Same ? 1 : 0));
+                if (flip[u] < 0) {
+                    flip[u] = want;
+                    queue.push_back(static_cast<std::int32_t>(u));
+                } else if (flip[u] != want) {
+                    orientable = false;
+                }
+            }
+        }
+        for (const std::int32_t t : piece)
+            if (flip[static_cast<std::size_t>(t)] == 1) std::swap(Mesh.Triangles[static_cast<std::size_t>(t)][1], Mesh.Triangles[static_cast<std::size_t>(t)][2]);
+        if (!orientable) Mesh.Orientable = false;
+        if (orientable && closed && Mesh.NonManifoldEdges == 0) {
+            double volume = 0.0;
+            for (const std::int32_t t : piece) {
+                const Triangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
+                const Vertex& a = Mesh.Vertices[static_cast<std::size_t>(tri[0])];
+                const Vertex c = Cross({0, 0, 0}, Mesh.Vertices[static_cast<std::size_t>(tri[1])], Mesh.Vertices[static_cast<std::size_t>(tri[2])]);
+                volume += a[0] * c[0] + a[1] * c[1] + a[2] * c[2];
+            }
+            if (volume < 0.0)
+                for (const std::int32_t t : piece) std::swap(Mesh.Triangles[static_cast<std::size_t>(t)][1], Mesh.Triangles[static_cast<std::size_t>(t)][2]);
+        }
+    }
+}
+
+void PutFloat(std::string& Out, double Value) {
+    const float f = static_cast<float>(Value);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, 4);
+    for (int k = 0; k < 4; ++k) Out += static_cast<char>((bits >> (8 * k)) & 0xFFu);
+}
+
+}  // namespace
+
+std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh) {
+    Mesh = SurfaceMesh();
+    std::vector<Vertex> grid;
+    if (std::string error = SampleVertices(Panel, R, S, grid); !error.empty()) return error;
+
+    Vertex low = grid[0], high = grid[0];
+    for (const Vertex& v : grid)
+        for (std::size_t c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], v[c]);
+            high[c] = std::max(high[c], v[c]);
+        }
+    const double diagonal = std::hypot(high[0] - low[0], high[1] - low[1], high[2] - low[2]);
+    if (!std::isfinite(diagonal)) return "Floating point overflow (the surface's size)";
+    const std::vector<std::int32_t> first = Weld(grid, Tolerance * diagonal);
+
+    // The welded vertices, renumbered in grid order.
+    std::vector<std::int32_t> number(grid.size(), -1);
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        if (first[k] != static_cast<std::int32_t>(k)) {
+            ++Mesh.Welded;
+            continue;
+        }
+        number[k] = static_cast<std::int32_t>(Mesh.Vertices.size());
+        Mesh.Vertices.push_back(grid[k]);
+    }
+    const auto vertex = [&](int i, int j) {
+        return number[static_cast<std::size_t>(first[static_cast<std::size_t>(i) * static_cast<std::size_t>(S + 1) + static_cast<std::size_t>(j)])];
+    };
+    Mesh.Triangles.reserve(2 * static_cast<std::size_t>(R) * static_cast<std::size_t>(S));
+    for (int i = 0; i < R; ++i)
+        for (int j = 0; j < S; ++j) {
+            const std::int32_t a = vertex(i, j), b = vertex(i + 1, j), c = vertex(i + 1, j + 1), d = vertex(i, j + 1);
+            for (const Triangle& t : {Triangle{a, b, c}, Triangle{a, c, d}}) {
+                const Vertex n = Cross(Mesh.Vertices[static_cast<std::size_t>(t[0])], Mesh.Vertices[static_cast<std::size_t>(t[1])],
+                                       Mesh.Vertices[static_cast<std::size_t>(t[2])]);
+                if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2] || (n[0] == 0.0 && n[1] == 0.0 && n[2] == 0.0)) {
+                    ++Mesh.Dropped;
+                    continue;
+                }
+                Mesh.Triangles.push_back(t);
+            }
+        }
+    Mesh.Min = low;
+    Mesh.Max = high;
+    Orient(Mesh);
+    return "";
+}
+
+double SignedVolume(const SurfaceMesh& Mesh) {
+    double volume = 0.0;
+    for (const Triangle& t : Mesh.Triangles) {
+        const Vertex& a = Mesh.Vertices[static_cast<std::size_t>(t[0])];
+        const Vertex c = Cross({0, 0, 0}, Mesh.Vertices[static_cast<std::size_t>(t[1])], Mesh.Vertices[static_cast<std::size_t>(t[2])]);
+        volume += a[0] * c[0] + a[1] * c[1] + a[2] * c[2];
+    }
+    return volume / 6.0;
+}
+
+std::string MeshStl(const SurfaceMesh& Mesh) {
+    std::string stl(80, ' ');
+    const char title[] = "Velmora surface";
+    std::memcpy(stl.data(), title, sizeof title - 1);
+    stl.reserve(84 + 50 * Mesh.Triangles.size());
+    const auto count = static_cast<std::uint32_t>(Mesh.Triangles.size());
+    for (int k = 0; k < 4; ++k) stl += static_cast<char>((count >> (8 * k)) & 0xFFu);
+    for (const Triangle& t : Mesh.Triangles) {
+        const Vertex& a = Mesh.Vertices[static_cast<std::size_t>(t[0])];
+        const Vertex& b = Mesh.Vertices[static_cast<std::size_t>(t[1])];
+        const Vertex& c = Mesh.Vertices[static_cast<std::size_t>(t[2])];
+        Vertex n = Cross(a, b, c);
+        const double length = std::hypot(n[0], n[1], n[2]);
+        for (double& x : n) x = length > 0.0 ? x / length : 0.0;
+        const Vertex* const corners[] = {&n, &a, &b, &c};
+        for (const Vertex* v : corners)
+            for (const double x : *v) PutFloat(stl, x);
+        stl += std::string(2, '\0');
+    }
+    return stl;
+}
+
+std::string MeshObj(const SurfaceMesh& Mesh) {
+    std::string obj = "# Velmora surface: " + std::to_string(Mesh.Vertices.size()) + " vertices, " +
+                      std::to_string(Mesh.Triangles.size()) + " triangles\n";
+    for (const Vertex& v : Mesh.Vertices)
+        obj += "v " + ShortestText(v[0]) + ' ' + ShortestText(v[1]) + ' ' + ShortestText(v[2]) + '\n';
+    for (const Triangle& t : Mesh.Triangles) fmt::format_to(std::back_inserter(obj), "f {} {} {}\n", t[0] + 1, t[1] + 1, t[2] + 1);
+    return obj;
+}
+
+}  // namespace velmora

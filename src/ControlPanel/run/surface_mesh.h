@@ -1,0 +1,67 @@
+#pragma once
+// The surface itself, for printers: x, y and z of the formulas on a grid of
+// r and s, as a mesh of triangles in world coordinates, its seams and poles
+// welded, its degenerate triangles dropped and its triangles turned alike.
+// Built from the panel's texts as a run reads them (the limits of r and s
+// through the 6-byte real, the parameters' values), apart from the run's
+// patch store and picture.
+//
+// - Vertex (i, j) is at r = R1 + (i (R2 - R1)) / R and s = S1 + (j (S2 - S1))
+//   / S, each operation rounded once, in that order: computed, never
+//   accumulated, so the last row is exactly R2 and S2.
+// - Welding merges vertices closer than Tolerance times the diagonal of the
+//   mesh's bounding box (each with the first of them, by index), which
+//   closes the seams where r or s wraps and the poles where a row collapses.
+// - A triangle with two corners welded into one, or with no area, is dropped.
+// - Triangles sharing an edge (and no third triangle on it) are turned so
+//   that they wind alike; where that cannot be done the surface is not
+//   orientable (a Möbius strip), and its triangles keep a consistent turn
+//   wherever the walk reached them first. Each closed, orientable piece is
+//   turned so that its signed volume is positive: normals point outward.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ControlPanel/run/panel_texts.h"
+
+namespace velmora {
+
+inline constexpr int kDefaultMeshR = 80, kDefaultMeshS = 20;
+inline constexpr int kMaxMeshSide = 2000;
+inline constexpr double kDefaultWeldTolerance = 2e-4;
+
+struct SurfaceMesh {
+    std::vector<std::array<double, 3>> Vertices;
+    std::vector<std::array<std::int32_t, 3>> Triangles;
+
+    int BoundaryEdges = 0;     // edges of one triangle only
+    int NonManifoldEdges = 0;  // edges of three triangles or more
+    bool Orientable = true;
+    bool Closed() const { return BoundaryEdges == 0 && NonManifoldEdges == 0 && !Triangles.empty(); }
+    std::array<double, 3> Min{}, Max{};  // the bounding box
+    int Welded = 0;                      // grid vertices merged into another
+    int Dropped = 0;                     // degenerate triangles left out
+};
+
+// Builds the mesh of Panel's formulas on an R x S grid (each from 1 to
+// kMaxMeshSide). Returns "" or the error: a field too large for a double, a
+// formula that does not compile (the language's text and which formula), or
+// one that fails to evaluate or leaves the double range ("... in formula z
+// at r = R, s = S"); Mesh is then empty.
+std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh);
+
+// Binary STL: an 80-byte header, the triangle count and each triangle's
+// unit normal and corners as little-endian 32-bit floats.
+std::string MeshStl(const SurfaceMesh& Mesh);
+
+// Wavefront OBJ: a comment, "v x y z" (each the shortest text that reads
+// back to its double) and "f a b c" (1-based).
+std::string MeshObj(const SurfaceMesh& Mesh);
+
+// The signed volume the closed triangles enclose (positive when they turn
+// outward; meaningful only for a closed, orientable mesh).
+double SignedVolume(const SurfaceMesh& Mesh);
+
+}  // namespace velmora
