@@ -51,6 +51,7 @@ TViewMenus::TViewMenus(TView_Window& View, TFileActions& Files, QWidget& Panel)
     file->addAction(files_.SavePictureAction());
     file->addAction(files_.CopyPictureAction());
     file->addAction(files_.ExportAction());
+    file->addAction(files_.ExportAnimationAction());
     file->addSeparator();
     QAction* quit = file->addAction("Quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::ApplicationShortcut);
