@@ -36,7 +36,7 @@ namespace {
 constexpr int FormFontPixels = 10;
 constexpr int PanelWidth = 354, PanelHeight = 255;
 // The Parameters section's top edge, below the check box.
-constexpr int ParamsTop = 248;
+constexpr int ParamsTop = 250;
 const char* const FontFamily = "DejaVu Sans";
 const char* const ErrorBoxTitle = "Velmora";
 

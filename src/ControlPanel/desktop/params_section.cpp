@@ -24,8 +24,8 @@ constexpr int kErrorHeight = 18;    // a range's error, below its row
 constexpr int kBottomMargin = 6;
 constexpr int kCaptionPixels = 13;  // the panel's smaller captions
 constexpr int kNamePixels = 15;     // as "x =" beside the window's fields
-constexpr int kValueX = 35, kValueW = 50;
-constexpr int kSliderX = 89, kSliderW = 116;
+constexpr int kValueX = 38, kValueW = 48;
+constexpr int kSliderX = 90, kSliderW = 115;
 constexpr int kFromX = 209, kToX = 253, kStepX = 297, kRangeW = 41;
 constexpr int kEditHeight = 21;
 constexpr int kPlayWaitMs = 5;  // Play looks again when its position has not moved
@@ -61,7 +61,6 @@ TParamsSection::TParamsSection(QWidget* Parent, TRunSession& Session) : QWidget(
     };
 
     caption_ = label("ParamsCaption", "Parameters", kNamePixels, {13, 0, 90, 20});
-    valueCaption_ = label("ParamsValueCaption", "value", kCaptionPixels, {kValueX, 3, kValueW, 18});
     fromCaption_ = label("ParamsFromCaption", "from", kCaptionPixels, {kFromX, 3, kRangeW, 18});
     toCaption_ = label("ParamsToCaption", "to", kCaptionPixels, {kToX, 3, kRangeW, 18});
     stepCaption_ = label("ParamsStepCaption", "step", kCaptionPixels, {kStepX, 3, kRangeW, 18});

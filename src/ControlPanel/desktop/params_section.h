@@ -103,7 +103,9 @@ private:
     std::array<Row, kParamCount> rows_;
     std::array<SliderRange, kParamCount> ranges_;
     std::array<QLineEdit*, 4 * kParamCount> edits_{};
-    QLabel *caption_, *valueCaption_, *fromCaption_, *toCaption_, *stepCaption_;
+    // The section's caption and the range columns'; the value's column is
+    // under the caption, its row named by "K =".
+    QLabel *caption_, *fromCaption_, *toCaption_, *stepCaption_;
     QLabel *playCaption_, *periodCaption_, *secondsCaption_, *playError_;
     QComboBox* playParam_;
     QLineEdit* period_;
