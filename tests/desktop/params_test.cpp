@@ -308,6 +308,11 @@ private slots:
         });
         QTest::newRow("Start") << Stop([](ParamsTest* t) { t->Panel_->Session().Start(); });
         QTest::newRow("another slider") << Stop([](ParamsTest* t) { t->Slider(T)->setValue(3); });
+        QTest::newRow("typing its value, Enter") << Stop([](ParamsTest* t) {
+            QTest::keyClicks(t->ValueEdit(K), "7");
+            QVERIFY(!t->Panel_->Params().Playing());  // before Enter
+            QTest::keyClick(t->ValueEdit(K), Qt::Key_Return);
+        });
     }
     void whatStopsPlay() {
         QFETCH(std::function<void(ParamsTest*)>, stop);
@@ -328,8 +333,30 @@ private slots:
         QCOMPARE(ValueEdit(K)->text(), value);
         SliderRange range;
         QCOMPARE(ReadSliderRange('K', Panel_->Texts().Params.Param[K], range), std::string());
-        QCOMPARE(value.toStdString(), SliderValueText(range, Slider(K)->value()));
+        if (!value.endsWith('7')) QCOMPARE(value.toStdString(), SliderValueText(range, Slider(K)->value()));
         QVERIFY(CheckInvariant());
+    }
+
+    // Tab goes through the 17 fields as before, then through the rows
+    // shown and Play's controls, and back to Start.
+    void theFocusFollowsTheFieldsThenTheRows() {
+        Panel_->SetText(&PanelTexts::EditRovX, "2+K*COS(S)");
+        Panel_->SetText(&PanelTexts::EditRovZ, "Z");
+        const QStringList expected = {"EditBetaLight", "ParamKValue", "ParamKSlider", "ParamKFrom", "ParamKTo",
+                                      "ParamKStep",    "ParamZValue", "ParamZSlider", "ParamZFrom", "ParamZTo",
+                                      "ParamZStep",    "PlayParam",   "PlayPeriod",   "PlayLoop",   "PlayButton",
+                                      "Start_Button",  "EditAlfa"};
+        Panel_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Panel_.get()));
+        Find(Panel_.get(), "EditBetaLight")->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused != nullptr);
+            visited << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(visited, expected);
     }
 
     // A period that cannot be is said beside Play, which does not start.

@@ -92,7 +92,6 @@ TParamsSection::TParamsSection(QWidget* Parent, TRunSession& Session) : QWidget(
                 if (playing_ == int(k)) Pause();
                 ReadRange(k);
             });
-        ReadRange(k);
     }
 
     playCaption_ = label("PlayCaption", "Play", kCaptionPixels, {13, 0, 29, 18});
@@ -126,6 +125,7 @@ TParamsSection::TParamsSection(QWidget* Parent, TRunSession& Session) : QWidget(
     monotonic_.start();
     clock_ = [this] { return double(monotonic_.nsecsElapsed()) * 1e-9; };
 
+    for (std::size_t k = 0; k < kParamCount; ++k) ReadRange(k);
     Relayout();
 }
 
@@ -187,6 +187,11 @@ void TParamsSection::ReadRange(std::size_t Index) {
     const std::string error = ReadSliderRange(kParamNames[Index], texts, ranges_[Index]);
     const bool hadError = !row.Error->text().isEmpty();
     row.Error->setText(QString::fromStdString(error));
+    row.Error->setToolTip(row.Error->text());
+    QFont font = row.Error->font();
+    font.setStretch(QFont::Unstretched);
+    row.Error->setFont(font);
+    CondenseToFit(row.Error);
     row.Slider->setEnabled(error.empty());
     if (error.empty()) {
         const SliderRange& range = ranges_[Index];
@@ -208,7 +213,9 @@ void TParamsSection::SliderMoved(std::size_t Index, int Position) {
 }
 
 void TParamsSection::ValueTyped(std::size_t Index) {
-    if (updating_ > 0 || !rows_[Index].Slider->isEnabled()) return;
+    if (updating_ > 0) return;
+    if (playing_ == int(Index)) Pause();  // the typed value is the user's
+    if (!rows_[Index].Slider->isEnabled()) return;
     ++updating_;
     rows_[Index].Slider->setValue(SliderPosition(ranges_[Index], Text(rows_[Index].Value)));
     --updating_;
