@@ -495,7 +495,8 @@ private slots:
     }
 
     // Export Animation with no parameter read says so and asks nothing; an
-    // animation that fails names the file; Esc stops one with no file left.
+    // animation that cannot be written names the file, one over the memory
+    // limit says so at once; Esc stops one with no file left.
     void exportAnimationFailures() {
         QCOMPARE(BoxesDuring([&] { Panel_->Files().ExportAnimationAction()->trigger(); }),
                  QStringList{"Cannot export an animation: the formulas read none of the parameters K, N, T, X, Y, Z"});
@@ -515,6 +516,18 @@ private slots:
         QVERIFY2(boxes[0].startsWith("Cannot export the animation: ") &&
                      boxes[0].contains(QString::fromStdString(animation.Path)),
                  qPrintable(boxes[0]));
+
+        // Over the memory limit: said before anything is drawn.
+        RenderWorker::AnimationExport large = animation;
+        large.Width = large.Height = 8192;
+        large.Settings.Frames = 720;
+        large.Path = Folder_->filePath("large.webp").toStdString();
+        const QStringList over = BoxesDuring([&] {
+            Panel_->Files().ExportAnimation(large);
+            WaitForRun();
+        });
+        QCOMPARE(over.size(), 1);
+        QVERIFY2(over[0].startsWith("Cannot export the animation: ") && over[0].contains("MiB"), qPrintable(over[0]));
 
         Panel_->SetText(&PanelTexts::EditRovX, "T+1.0000001^2000000000");
         animation.Path = Folder_->filePath("stopped.webp").toStdString();
