@@ -1,5 +1,5 @@
-// One step of exploring in the view window, against the bare run on the same
-// panel (the CPU column counts every thread of the process, so it shows the
+// One step of exploring in the view window, and a slider's step, against the
+// bare run on the same panel (the CPU column counts every thread of the process, so it shows the
 // step's whole work even on a busy machine, where wall-clock times drift): new texts, the run without staged repaints on the worker's thread,
 // and one repaint of the view (offscreen platform). And how long a stop takes
 // to end a run busy inside a long whole power.
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QSlider>
 #include <QWindow>
 
 #include "ControlPanel/desktop/control_panel.h"
@@ -73,6 +74,28 @@ void BM_InteractiveStep(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_InteractiveStep)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// A slider step of the Parameters section on the default panel with
+// x = 2+K*COS(S): the slider moves (the value text is its position's), the
+// run on the worker, its frame shown. pictures/s counts the steps.
+void BM_SliderStep(benchmark::State& state) {
+    TControl_Panel panel;
+    PanelTexts texts = Panel(0);
+    texts.EditRovX = "2+K*COS(S)";
+    panel.SetTexts(texts);
+    panel.show();
+    ShowExposed(*panel.Draw3D());
+    auto* slider = panel.findChild<QSlider*>("ParamKSlider");
+    if (slider == nullptr || !slider->isVisibleTo(&panel)) return state.SkipWithError("no slider for K");
+    int position = 0;
+    for (auto _ : state) {
+        position = (position + 1) % (slider->maximum() + 1);
+        slider->setValue(position);
+        while (panel.Session().Busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["pictures/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SliderStep)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same step's work on one thread, without the worker: the run, the copy
 // of its picture and one repaint. What the step through the worker adds to

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontInfo>
 #include <QSet>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest>
 
@@ -232,6 +234,7 @@ private slots:
     void controlsInCreationOrder() {
         QStringList expected;
         for (const ControlRow& row : Controls) expected << row.Name;
+        expected << "ParamsSection";  // after the 17 fields, hidden while no formula reads a parameter
         QStringList created;
         for (const QWidget* child : Panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             created << child->objectName();
@@ -586,18 +589,26 @@ private slots:
         QVERIFY(View()->Image()->accessibleDescription().isEmpty());
     }
 
-    // Every edit box has a name of its own for screen readers; the captions
-    // beside them are separate labels.
+    // Every edit box, slider and list has a name of its own for screen
+    // readers; the captions beside them are separate labels. The Parameters
+    // section's count whether shown or not: 4 texts and a slider a
+    // parameter, and Play's period, parameter and loop.
     void editBoxesHaveAccessibleNames() {
         QSet<QString> names;
-        for (QLineEdit* box : Panel_->findChildren<QLineEdit*>()) {
-            const QString name = box->accessibleName();
-            QVERIFY2(!name.isEmpty(), qPrintable(box->objectName()));
+        QList<QWidget*> named;
+        for (QLineEdit* box : Panel_->findChildren<QLineEdit*>()) named << box;
+        for (QSlider* slider : Panel_->findChildren<QSlider*>()) named << slider;
+        for (QComboBox* list : Panel_->findChildren<QComboBox*>()) named << list;
+        for (QWidget* control : named) {
+            const QString name = control->accessibleName();
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
             QVERIFY2(!names.contains(name), qPrintable(name));
             names.insert(name);
         }
-        QCOMPARE(names.size(), qsizetype(kPanelFields.size()));
+        QCOMPARE(names.size(), qsizetype(kPanelFields.size() + 5 * kParamCount + 3));
         QCOMPARE(Edit("EditRovZ")->accessibleName(), QString("Formula z(r,s)"));
+        QCOMPARE(Find(Panel_.get(), "ParamTSlider")->accessibleName(), QString("Parameter T"));
+        QCOMPARE(Edit("ParamTFrom")->accessibleName(), QString("Parameter T from"));
     }
 
     // Y2 written by SetY2 shows its beginning when it is too long for the box.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QSlider>
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
@@ -107,6 +109,31 @@ private slots:
         const QImage panelShot = panel.screen()->grabWindow(panel.winId()).toImage();
         QCOMPARE(panelShot.size(), QSize(354, 255));
         QVERIFY(panelShot.save(VELMORA_PANEL_SCREENSHOT_PATH));
+    }
+
+    // The Parameters section as the server shows it: the panel grows by
+    // the K row and Play's, kept for a look at its layout; the slider takes
+    // the arrow key as a step, and the window then shows its run.
+    void theParametersSectionOnScreen() {
+        TControl_Panel panel;
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        panel.SetText(&PanelTexts::EditRough, "0");
+        panel.SetText(&PanelTexts::EditRovX, "2+K*COS(S)");
+        QSlider* slider = Find<QSlider>(&panel, "ParamKSlider");
+        QVERIFY(slider->isVisible());
+        QTRY_VERIFY(panel.height() > 255);
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        slider->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slider, Qt::Key_Right);
+        QVERIFY(test::WaitForRun(panel));
+        QCOMPARE(Find<QLineEdit>(&panel, "ParamKValue")->text(), QString("0.01"));
+        QCOMPARE(CountMatchingPixels(ShotOfPicture(panel.Draw3D()), test::StartPicture(panel.Texts()), {0, 0}), 500 * 500);
+        QTest::qWait(100);  // the focus frame painted
+        const QImage panelShot = panel.screen()->grabWindow(panel.winId()).toImage();
+        QCOMPARE(panelShot.size(), panel.size());
+        QVERIFY(panelShot.save(VELMORA_PARAMS_SCREENSHOT_PATH));
     }
 
     // A drag with real X events: press, 40 pixels to the right, release. The

@@ -23,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QComboBox>
+#include <QSlider>
 #include <QSpinBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -33,6 +35,7 @@
 
 #include "ControlPanel/desktop/control_panel.h"
 #include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/params_section.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "Graph3d_2005/raster/noise.h"
 #include "ControlPanel/desktop/picture_image.h"
@@ -223,11 +226,6 @@ private slots:
              ": \"format\" holds arrays or objects nested more than 64 deep"},
             {fifo, ": not a regular file"},
             {Folder_->path(), ": not a regular file"},
-            // A scene that sets a parameter, which this panel cannot show:
-            // refused rather than drawn or saved without it.
-            {file("params.velmora.json",
-                  R"({"format": "velmora-scene", "version": 2, "params": {"T": {"value": "0.5"}}})"),
-             ": sets the parameter T (value \"0.5\"), which this panel does not show yet"},
         };
         Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();
@@ -306,13 +304,14 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&View", "&Help"}));
         QMenu* file = View()->findChild<QMenu*>("FileMenu");
         QCOMPARE(Texts(file), (QStringList{"Open Scene\u2026", "Gallery", "", "Save Scene\u2026", "Save Picture\u2026",
-                                           "Copy Picture", "Export Turntable\u2026", "", "Quit"}));
+                                           "Copy Picture", "Export Turntable\u2026", "Export Animation\u2026", "",
+                                           "Quit"}));
         const QList<QAction*> actions = file->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Shift+S"));
         QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(actions[5]->shortcut(), QKeySequence("Ctrl+C"));
-        QCOMPARE(actions[8]->shortcut(), QKeySequence("Ctrl+Q"));
+        QCOMPARE(actions[9]->shortcut(), QKeySequence("Ctrl+Q"));
         // The gallery: every installed scene, by name.
         QMenu* gallery = View()->findChild<QMenu*>("GalleryMenu");
         QVERIFY(GalleryFolder().endsWith("scenes"));
@@ -401,6 +400,146 @@ private slots:
         QFile a(ours), b(theirs);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // A scene that sets parameters opens (no refusal): the formulas' rows
+    // show them, the parameter the formulas do not read is kept hidden,
+    // and Save Scene writes all of them back.
+    void aSceneWithParametersOpensShowsThemAndKeepsTheHiddenOnes() {
+        Scene scene;
+        scene.Texts.EditRovX = "2+K*cos(s)";
+        scene.Texts.EditRovZ = "T*sin(s)";
+        scene.Texts.EditRough = "0";
+        scene.Texts.Params.Param[0] = {"0.5", "0", "2", "0.25"};     // K, read
+        scene.Texts.Params.Param[2] = {"1.5", "-1", "3", "0.5"};     // T, read
+        scene.Texts.Params.Param[5] = {"7", "5", "9", "1"};          // Z, not read
+        const QString path = Folder_->filePath("params.velmora.json");
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        QCOMPARE(BoxesDuring([&] {
+                     Panel_->Files().OpenScene(path);
+                     QTRY_VERIFY(!Panel_->Files().Opening());
+                     WaitForRun();
+                 }),
+                 QStringList());
+        QCOMPARE(Panel_->Params().Shown(), std::string("KT"));
+        QVERIFY(Find(Panel_.get(), "ParamKSlider")->isVisible());
+        QVERIFY(!Find(Panel_.get(), "ParamZSlider")->isVisible());
+        QCOMPARE(Find<QLineEdit>(Panel_.get(), "ParamTValue")->text(), QString("1.5"));
+        QCOMPARE(Find<QSlider>(Panel_.get(), "ParamTSlider")->value(), 5);  // (1.5 - -1) / 0.5
+        QVERIFY(Panel_->Texts().Params == scene.Texts.Params);
+        PanelTexts expected = scene.Texts;
+        expected.EditY2 = Panel_->Texts().EditY2;
+        QCOMPARE(ImageOf(ViewState(*Panel_).Picture), ImageOf(test::StartPicture(expected)));
+
+        const QString saved = Folder_->filePath("saved.velmora.json");
+        QVERIFY(Panel_->Files().SaveScene(saved));
+        Scene read;
+        QCOMPARE(ReadScene(saved.toStdString(), read), std::string());
+        QVERIFY(read.Texts.Params == scene.Texts.Params);
+    }
+
+    // Export Animation from the menu is velmora-render --animate's file for
+    // the same scene and options, byte for byte; the dialog offers the
+    // parameters the formulas read, with the slider's range.
+    void exportAnimationIsVelmoraRendersFile() {
+        Panel_->SetText(&PanelTexts::EditRovX, "2+K*cos(s)");
+        Panel_->SetText(&PanelTexts::EditRovY, "N+cos(r)*(4+2*cos(s))");
+        Panel_->SetText(&PanelTexts::EditRough, "30");
+        Find<QLineEdit>(Panel_.get(), "ParamKTo")->setText("3");
+        const QString scene = Folder_->filePath("panel.velmora.json");
+        QVERIFY(Panel_->Files().SaveScene(scene));
+
+        const QString ours = Folder_->filePath("ours.webp");
+        QStringList boxes, offered;
+        QString from, to;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr) return;
+            if (modal->objectName() == "AnimationDialog") {
+                auto* param = modal->findChild<QComboBox*>("Param");
+                for (int i = 0; i < param->count(); ++i) offered << param->itemText(i);
+                from = modal->findChild<QLineEdit*>("From")->text();
+                to = modal->findChild<QLineEdit*>("To")->text();
+                modal->findChild<QLineEdit*>("From")->setText("0.5");
+                modal->findChild<QSpinBox*>("Frames")->setValue(4);
+                modal->findChild<QComboBox*>("Loop")->setCurrentIndex(1);
+                modal->findChild<QSpinBox*>("FrameMs")->setValue(70);
+                modal->findChild<QSpinBox*>("Width")->setValue(64);
+                modal->findChild<QSpinBox*>("Height")->setValue(48);
+                static_cast<QDialog*>(modal)->accept();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                test::AnswerFileDialog(dialog, ours);
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        answer.start(10);
+        Panel_->Files().ExportAnimationAction()->trigger();
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(ours), qPrintable(boxes.join("; ")), 10000);
+        WaitForRun();
+        answer.stop();
+        QCOMPARE(offered, (QStringList{"K", "N"}));
+        QCOMPARE(from, QString("0"));
+        QCOMPARE(to, QString("3"));
+
+        const QString theirs = Folder_->filePath("theirs.webp");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", scene, "--animate", "K=0.5:3", "--frames", "4", "--loop",
+                                                   "forward-and-back", "--frame-ms", "70", "--size", "64x48", "-o",
+                                                   theirs}),
+                 0);
+        QFile a(ours), b(theirs);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+    }
+
+    // Export Animation with no parameter read says so and asks nothing; an
+    // animation that cannot be written names the file, one over the memory
+    // limit says so at once; Esc stops one with no file left.
+    void exportAnimationFailures() {
+        QCOMPARE(BoxesDuring([&] { Panel_->Files().ExportAnimationAction()->trigger(); }),
+                 QStringList{"Cannot export an animation: the formulas read none of the parameters K, N, T, X, Y, Z"});
+
+        RenderWorker::AnimationExport animation;
+        animation.Width = animation.Height = 32;
+        animation.Settings.Param = 2;  // T
+        animation.Settings.From = "0";
+        animation.Settings.To = "1";
+        animation.Settings.Frames = 2;
+        animation.Path = Folder_->filePath("none/anim.webp").toStdString();
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportAnimation(animation);
+            WaitForRun();
+        });
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].startsWith("Cannot export the animation: ") &&
+                     boxes[0].contains(QString::fromStdString(animation.Path)),
+                 qPrintable(boxes[0]));
+
+        // Over the memory limit: said before anything is drawn.
+        RenderWorker::AnimationExport large = animation;
+        large.Width = large.Height = 8192;
+        large.Settings.Frames = 720;
+        large.Path = Folder_->filePath("large.webp").toStdString();
+        const QStringList over = BoxesDuring([&] {
+            Panel_->Files().ExportAnimation(large);
+            WaitForRun();
+        });
+        QCOMPARE(over.size(), 1);
+        QVERIFY2(over[0].startsWith("Cannot export the animation: ") && over[0].contains("MiB"), qPrintable(over[0]));
+
+        Panel_->SetText(&PanelTexts::EditRovX, "T+1.0000001^2000000000");
+        animation.Path = Folder_->filePath("stopped.webp").toStdString();
+        QCOMPARE(BoxesDuring([&] {
+                     Panel_->Files().ExportAnimation(animation);
+                     QTest::qWait(50);
+                     QVERIFY(Panel_->Session().Busy());
+                     Panel_->Session().Stop();
+                     WaitForRun();
+                 }),
+                 QStringList());
+        QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // An export that cannot write its file says so in a box, naming it.

@@ -48,6 +48,9 @@ TEST(SessionRules, WhatEachEndShows) {
         {"export, failed", RequestKind::Export, kFinished, "disk full", "", "Cannot export the turntable: disk full",
          false},
         {"export, stopped: no box", RequestKind::Export, kStopped, "stopped", "", "", false},
+        {"animation, failed", RequestKind::Animation, kFinished, "disk full", "",
+         "Cannot export the animation: disk full", false},
+        {"animation, stopped: no box", RequestKind::Animation, kStopped, "stopped", "", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
@@ -123,6 +126,7 @@ TEST(SessionRules, TheProgressLine) {
         {RequestKind::Start, 299, nullptr},
         {RequestKind::Start, 300, "Painting: 5 of 10 patches \u00b7 Esc stops"},
         {RequestKind::Export, 1000, "Turntable: Painting: 5 of 10 patches \u00b7 Esc stops"},
+        {RequestKind::Animation, 1000, "Animation: Painting: 5 of 10 patches \u00b7 Esc stops"},
     };
     for (const Row& row : rows) {
         SessionRules rules;

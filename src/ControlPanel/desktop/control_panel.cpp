@@ -17,12 +17,14 @@
 
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/file_actions.h"
+#include "ControlPanel/desktop/params_section.h"
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/desktop/readable_text.h"
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/view_explorer.h"
 #include "ControlPanel/desktop/view_menus.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/set_y2.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
@@ -32,6 +34,9 @@ namespace {
 
 // Positions and sizes are client pixels, font sizes em heights in pixels.
 constexpr int FormFontPixels = 10;
+constexpr int PanelWidth = 354, PanelHeight = 255;
+// The Parameters section's top edge, below the check box.
+constexpr int ParamsTop = 250;
 const char* const FontFamily = "DejaVu Sans";
 const char* const ErrorBoxTitle = "Velmora";
 
@@ -47,16 +52,6 @@ Control* Place(Control* control, const char* Name, QRect Geometry, int FontPixel
     control->setGeometry(Geometry);
     if (FontPixels != 0) SetFontPixels(control, FontPixels);
     return control;
-}
-
-// The static texts' boxes were sized for a narrower face than DejaVu Sans: a
-// caption that would be cut off is condensed to fit its box, at the same
-// pixel height.
-void CondenseToFit(QLabel* Label) {
-    QFont font = Label->font();
-    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(Label->text()) <= Label->width(); };
-    for (int stretch = 99; !fits() && stretch >= 50; --stretch) font.setStretch(stretch);
-    Label->setFont(font);
 }
 
 std::string Text(const QLineEdit* Edit) { return Edit->text().toUtf8().toStdString(); }
@@ -80,7 +75,7 @@ TControl_Panel::TControl_Panel() {
     // The outer size is meant to be 362 x 282; a title bar and borders of a
     // usual window manager take 8 x 27 of it.
     move(40, 48);
-    resize(354, 255);
+    resize(PanelWidth, PanelHeight);
 
     auto button = [this](const char* Name, QRect Geometry, const char* Caption) {
         return Place(new QPushButton(Caption, this), Name, Geometry, 0);
@@ -164,6 +159,22 @@ TControl_Panel::TControl_Panel() {
 
     // The creation event.
     SetDraw3D(this);
+
+    // The Parameters section follows the 17 fields, in place and in the
+    // focus order; it shows only while the formulas read a parameter.
+    Params_ = new TParamsSection(this, *Session_);
+    Params_->move(0, ParamsTop);
+    QWidget* previous = EditBetaLight;
+    for (QWidget* next : Params_->FocusOrder()) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    for (QLineEdit* field : Params_->TextEdits())
+        connect(field, &QLineEdit::returnPressed, this, &TControl_Panel::StartFromKeys);
+    connect(Params_, &TParamsSection::LayoutChanged, this, &TControl_Panel::PlaceParams);
+    for (QLineEdit* formula : {EditRovX, EditRovY, EditRovZ})
+        connect(formula, &QLineEdit::textChanged, this, &TControl_Panel::ShowParamsRead);
+    ShowParamsRead();
     // Esc stops a run in progress, from either window (the view window's
     // explorer takes it there).
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, Session_.get(),
@@ -229,12 +240,24 @@ void TControl_Panel::SetTexts(const PanelTexts& Texts) {
     for (std::size_t k = 0; k < kPanelFields.size(); ++k)
         Edits_[k]->setText(QString::fromStdString(Texts.*kPanelFields[k].Text));
     CheckDisp->setChecked(Texts.CheckDisp);
+    if (Params_ != nullptr) Params_->SetParams(Texts.Params);
+}
+
+void TControl_Panel::ShowParamsRead() {
+    if (Params_ != nullptr)
+        Params_->ShowParams(ParamsRead(velmora::Text(EditRovX), velmora::Text(EditRovY), velmora::Text(EditRovZ)));
+}
+
+void TControl_Panel::PlaceParams() {
+    const int height = Params_->WantedHeight();
+    resize(PanelWidth, height == 0 ? PanelHeight : ParamsTop + height);
 }
 
 PanelTexts TControl_Panel::Texts() const {
     PanelTexts texts;
     for (std::size_t k = 0; k < kPanelFields.size(); ++k) texts.*kPanelFields[k].Text = velmora::Text(Edits_[k]);
     texts.CheckDisp = CheckDisp->isChecked();
+    if (Params_ != nullptr) texts.Params = Params_->Params();
     return texts;
 }
 

@@ -20,6 +20,7 @@ class QPushButton;
 namespace velmora {
 
 class TFileActions;
+class TParamsSection;
 class TRunSession;
 class TViewExplorer;
 class TViewMenus;
@@ -60,6 +61,7 @@ public:
     TRunSession& Session() const { return *Session_; }
     TViewExplorer& Explorer() const { return *Explorer_; }
     TFileActions& Files() const { return *Files_; }
+    TParamsSection& Params() const { return *Params_; }
 
     // TPanelFields.
     std::string Text(FieldKey Field) const override;
@@ -77,6 +79,9 @@ private:
     void StartFromKeys();
     void ShowError(const char* Utf8Text);
     QLineEdit* Edit(FieldKey Field) const;
+    // The Parameters section shows what the formulas read now.
+    void ShowParamsRead();
+    void PlaceParams();
 
     // Destroyed in reverse: the parts that use the session before it, the
     // session (its worker joins its thread) before the window.
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<TRunSession> Session_;
     std::unique_ptr<TViewExplorer> Explorer_;
     std::unique_ptr<TFileActions> Files_;
+    TParamsSection* Params_ = nullptr;  // the panel's child, below its fields
     TViewMenus* Menus_ = nullptr;  // the view window's child
     // The edit boxes in the order of kPanelFields.
     std::array<QLineEdit*, kPanelFields.size()> Edits_{};

@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSpinBox>
 
 namespace velmora {
@@ -77,6 +79,64 @@ bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings) {
     Settings.Frames = frames->value();
     Settings.Width = width->value();
     Settings.Height = height->value();
+    return true;
+}
+
+bool AskAnimation(QWidget& Parent, const std::string& Names, const ParamTexts& Params,
+                  RenderWorker::AnimationExport& Animation) {
+    QDialog dialog(&Parent);
+    dialog.setObjectName("AnimationDialog");
+    dialog.setWindowTitle("Export Animation");
+    auto* form = new QFormLayout(&dialog);
+    auto* param = new QComboBox(&dialog);
+    param->setObjectName("Param");
+    for (const char name : Names) param->addItem(QString(name));
+    auto* from = new QLineEdit(&dialog);
+    from->setObjectName("From");
+    auto* to = new QLineEdit(&dialog);
+    to->setObjectName("To");
+    // The range follows the parameter chosen: its slider's, as the panel holds it.
+    auto range = [&] {
+        const int index = ParamIndex(param->currentText().toStdString());
+        if (index < 0) return;
+        from->setText(QString::fromStdString(Params.Param[std::size_t(index)].From));
+        to->setText(QString::fromStdString(Params.Param[std::size_t(index)].To));
+    };
+    range();
+    QObject::connect(param, &QComboBox::currentIndexChanged, &dialog, range);
+    QSpinBox* frames = Spin(&dialog, "Frames", kMinAnimationFrames, kMaxAnimationFrames, kDialogAnimationFrames);
+    auto* loop = new QComboBox(&dialog);
+    loop->setObjectName("Loop");
+    loop->addItem("Forward");
+    loop->addItem("Forward and back");
+    QSpinBox* frameMs = Spin(&dialog, "FrameMs", 1, kMaxAnimationFrameMs, kDefaultAnimationFrameMs);
+    QSpinBox* width = Spin(&dialog, "Width", kDialogMinSide, kDialogMaxSide, Animation.Width);
+    QSpinBox* height = Spin(&dialog, "Height", kDialogMinSide, kDialogMaxSide, Animation.Height);
+    form->addRow("Parameter:", param);
+    form->addRow("From:", from);
+    form->addRow("To:", to);
+    form->addRow("Frames:", frames);
+    form->addRow("Loop:", loop);
+    form->addRow("Each frame (ms):", frameMs);
+    form->addRow("Width (pixels):", width);
+    form->addRow("Height (pixels):", height);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const int index = ParamIndex(param->currentText().toStdString());
+    if (index < 0) return false;
+    AnimationSettings& settings = Animation.Settings;
+    settings.Param = std::size_t(index);
+    settings.From = from->text().toUtf8().toStdString();
+    settings.To = to->text().toUtf8().toStdString();
+    settings.Frames = frames->value();
+    settings.Loop = loop->currentIndex() == 1 ? AnimationLoop::ForwardAndBack : AnimationLoop::Forward;
+    settings.FrameMs = frameMs->value();
+    Animation.Width = width->value();
+    Animation.Height = height->value();
     return true;
 }
 

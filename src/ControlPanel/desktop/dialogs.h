@@ -1,6 +1,8 @@
 #pragma once
 // The program's own dialogs: centred on their window, the error box, and
-// the question Export Turntable… asks (how many frames, and how large).
+// the questions Export Turntable… and Export Animation… ask.
+
+#include <string>
 
 #include <QString>
 
@@ -29,5 +31,14 @@ void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, co
 // A dialog centred on Parent with the frame count and the size of Settings;
 // true with Settings changed when the user accepted it.
 bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings);
+
+// A dialog centred on Parent asking for an animation of one of Names (letters
+// of kParamNames, the first chosen at first): from and to (at first that
+// parameter's slider range in Params), the frames (Animation's, at most
+// velmora-render's range), the loop, each frame's time and the size. True
+// with Animation filled when the user accepted it.
+inline constexpr int kDialogAnimationFrames = 50;
+bool AskAnimation(QWidget& Parent, const std::string& Names, const ParamTexts& Params,
+                  RenderWorker::AnimationExport& Animation);
 
 }  // namespace velmora

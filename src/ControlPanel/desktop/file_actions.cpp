@@ -22,6 +22,7 @@
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/run/file_writer.h"
+#include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/shown_text.h"
 
@@ -102,11 +103,13 @@ TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Win
     savePicture_ = Add(view_, "Save Picture\u2026", QKeySequence::Save);
     copyPicture_ = Add(view_, "Copy Picture", QKeySequence::Copy);
     export_ = Add(view_, "Export Turntable\u2026", {});
+    exportAnimation_ = Add(view_, "Export Animation\u2026", {});
     connect(open_, &QAction::triggered, this, &TFileActions::AskOpenScene);
     connect(saveScene_, &QAction::triggered, this, &TFileActions::AskSaveScene);
     connect(savePicture_, &QAction::triggered, this, &TFileActions::AskSavePicture);
     connect(copyPicture_, &QAction::triggered, this, &TFileActions::CopyPicture);
     connect(export_, &QAction::triggered, this, &TFileActions::AskExport);
+    connect(exportAnimation_, &QAction::triggered, this, &TFileActions::AskExportAnimation);
 
     // The panel's own menu, a right click on the panel outside the edit
     // boxes (they keep their editing menus), and its shortcuts.
@@ -174,7 +177,6 @@ void TFileActions::OpenSceneFile(const std::string& Path) {
         auto read = std::make_shared<SceneRead>();
         read->serial = serial;
         read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
-        if (read->error.empty()) read->error = ParamsNotShown(read->scene.Texts, path);
         std::lock_guard lock(link->mutex);
         if (link->target != nullptr)
             QMetaObject::invokeMethod(
@@ -228,5 +230,24 @@ void TFileActions::AskExport() {
 }
 
 void TFileActions::ExportTurntable(const RenderWorker::TurntableSettings& Settings) { session_.ExportTurntable(Settings); }
+
+void TFileActions::AskExportAnimation() {
+    const PanelTexts texts = fields_.Texts();
+    const std::string read = ParamsRead(texts.EditRovX, texts.EditRovY, texts.EditRovZ);
+    if (read.empty()) {
+        Fail("Cannot export an animation: the formulas read none of the parameters K, N, T, X, Y, Z");
+        return;
+    }
+    RenderWorker::AnimationExport animation;
+    if (!AskAnimation(view_, read, texts.Params, animation)) return;
+    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Animation",
+                                 QDir(pictureFolder_).filePath("animation.webp"), "WebP animations (*.webp)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    animation.Path = Local(path);
+    ExportAnimation(animation);
+}
+
+void TFileActions::ExportAnimation(const RenderWorker::AnimationExport& Animation) { session_.ExportAnimation(Animation); }
 
 }  // namespace velmora

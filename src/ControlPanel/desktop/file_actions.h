@@ -7,7 +7,10 @@
 //   PNG; Copy Picture (Ctrl+C, the view window's only, so the panel's fields
 //   keep their own) puts it on the clipboard;
 // - Export Turntable… asks for the frame count and size and writes the
-//   turntable on the worker, with progress and Esc.
+//   turntable on the worker, with progress and Esc;
+// - Export Animation… asks which parameter, its range, the frames, the loop
+//   and each frame's time, and writes velmora-render --animate's file the
+//   same way.
 // The actions are QActions for the menus to show; Open and Save Scene are
 // shortcuts of both windows, the picture's of the view window. Files are
 // written whole or not at all, through the core's one writer; a failure
@@ -59,6 +62,8 @@ public:
     bool SavePicture(const QString& Path);
     // The turntable of the panel's texts, on the worker (see RenderWorker).
     void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
+    // The animation of the panel's texts, the same way.
+    void ExportAnimation(const RenderWorker::AnimationExport& Animation);
 
     // The folders the file dialogs start in; they follow the last file chosen.
     const QString& PictureFolder() const { return pictureFolder_; }
@@ -69,6 +74,7 @@ public:
     QAction* SavePictureAction() const { return savePicture_; }
     QAction* CopyPictureAction() const { return copyPicture_; }
     QAction* ExportAction() const { return export_; }
+    QAction* ExportAnimationAction() const { return exportAnimation_; }
 
 private:
     QAction* Add(QWidget& Window, const QString& Text, const QKeySequence& Keys);
@@ -77,6 +83,7 @@ private:
     void AskOpenScene();
     void AskSaveScene();
     void AskExport();
+    void AskExportAnimation();
     void Fail(const QString& Text);
     struct SceneRead;
     void TakeScene(const SceneRead& Read);
@@ -85,7 +92,7 @@ private:
     TRunSession& session_;
     TView_Window& view_;
     QWidget& panel_;
-    QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_;
+    QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_, *exportAnimation_;
     QString pictureFolder_, sceneFolder_;
     std::string title_, notes_;  // of the scene last opened, kept when saving
     // What a reading thread reaches this object through; cut when it goes.

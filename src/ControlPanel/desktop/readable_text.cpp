@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 
@@ -46,6 +49,13 @@ void MakeDisabledTextReadable(QLineEdit* Edit) {
                      ReadableOn(inherited.color(QPalette::Disabled, QPalette::Text), background,
                                 kGlyphContrastTarget));
     Edit->setPalette(palette);
+}
+
+void CondenseToFit(QLabel* Label) {
+    QFont font = Label->font();
+    auto fits = [&] { return QFontMetrics(font).horizontalAdvance(Label->text()) <= Label->width(); };
+    for (int stretch = 99; !fits() && stretch >= 50; --stretch) font.setStretch(stretch);
+    Label->setFont(font);
 }
 
 }  // namespace velmora

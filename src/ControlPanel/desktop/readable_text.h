@@ -3,6 +3,7 @@
 // measure it.
 
 class QColor;
+class QLabel;
 class QLineEdit;
 
 namespace velmora {
@@ -27,5 +28,10 @@ inline constexpr double kGlyphContrastTarget = 5.5;
 // disabled field's background (ReadableOn, to kGlyphContrastTarget), from
 // the colours of its parent's palette; again after the palette changes.
 void MakeDisabledTextReadable(QLineEdit* Edit);
+
+// The static texts' boxes were sized for a narrower face than DejaVu Sans: a
+// caption that would be cut off is condensed to fit its box, at the same
+// pixel height.
+void CondenseToFit(QLabel* Label);
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ControlPanel/desktop/picture_image.h"
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/progress_note.h"
 
@@ -52,6 +53,14 @@ std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const TurntableSetti
     request.RunMode = Mode::Export;
     request.Texts = Texts;
     request.Settings = Settings;
+    return Queue(std::move(request));
+}
+
+std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const AnimationExport& Animation) {
+    Request request;
+    request.RunMode = Mode::Export;
+    request.Texts = Texts;
+    request.Animation = Animation;
     return Queue(std::move(request));
 }
 
@@ -153,8 +162,13 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             // The turntable runs on a context of its own: its noise starts
             // as a fresh process's, and the session's carries on afterwards
             // from where it was.
-            const TurntableSettings& s = R.Settings;
-            result.ExportError = RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_);
+            if (const auto& a = R.Animation) {
+                result.ExportError =
+                    RenderAnimation(R.Texts, a->Width, a->Height, a->Settings, std::nullopt, a->Path, &control_);
+            } else {
+                const TurntableSettings& s = R.Settings;
+                result.ExportError = RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_);
+            }
             if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
             return result;  // the view's picture is not touched
         }

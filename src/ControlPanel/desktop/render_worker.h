@@ -43,6 +43,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_control.h"
@@ -58,7 +59,7 @@ public:
         Staged,       // Start: a frame after every 100th patch, as ever
         Interactive,  // exploring: one frame, at the end
         Restore,      // a picture put back, shown as an exploring run's
-        Export,       // a turntable written to a file
+        Export,       // a turntable or an animation written to a file
     };
 
     struct Result {
@@ -76,6 +77,13 @@ public:
         std::string Path;
     };
 
+    // A parameter swept as an animation (see export/animation.h).
+    struct AnimationExport {
+        int Width = 500, Height = 500;
+        AnimationSettings Settings;
+        std::string Path;
+    };
+
     // A view state with a white Width x Height picture, and the thread.
     RenderWorker(int Width, int Height, QObject* Parent = nullptr);
     // Quits (stops the run and joins the thread).
@@ -88,6 +96,9 @@ public:
     // The turntable of Texts, on a run context of its own: its noise starts
     // as a fresh process's would, and the session's stays where it was.
     std::uint64_t Export(const PanelTexts& Texts, const TurntableSettings& Settings);
+    // The animation of Texts, each frame's noise starting as a fresh
+    // process's (velmora-render without a scene's noise).
+    std::uint64_t Export(const PanelTexts& Texts, const AnimationExport& Animation);
     // Stops the run in progress, or the request waiting to run: it ends
     // Stopped and shows its picture as far as it was painted. With neither,
     // nothing: a later request runs as usual.
@@ -119,7 +130,8 @@ private:
         Mode RunMode = Mode::Staged;
         PanelTexts Texts;
         std::optional<TPicture> Picture;  // a restore's
-        TurntableSettings Settings;       // an export's
+        TurntableSettings Settings;       // a turntable's
+        std::optional<AnimationExport> Animation;  // an animation's, instead
         bool Stopped = false;             // Stop came before it started
     };
 

@@ -22,6 +22,7 @@ TRunSession::~TRunSession() = default;  // the worker joins its thread
 void TRunSession::Ask(std::uint64_t Id, RequestKind Kind) {
     rules_.Asked(Id, Kind);
     clock_.start();
+    emit Asked();
 }
 
 void TRunSession::Start() { Ask(worker_.Start(fields_.Texts(), RenderWorker::Mode::Staged), RequestKind::Start); }
@@ -33,6 +34,7 @@ void TRunSession::Explore() {
 void TRunSession::Restore(const TPicture& Picture, const PanelTexts& Texts, bool Shown) {
     rules_.AskedRestore(worker_.Restore(Picture), Texts, Shown);
     clock_.start();
+    emit Asked();
 }
 
 void TRunSession::ExportTurntable(const RenderWorker::TurntableSettings& Settings) {
@@ -42,7 +44,16 @@ void TRunSession::ExportTurntable(const RenderWorker::TurntableSettings& Setting
     Ask(worker_.Export(texts, Settings), RequestKind::Export);
 }
 
-void TRunSession::Stop() { worker_.Stop(); }
+void TRunSession::ExportAnimation(const RenderWorker::AnimationExport& Animation) {
+    PanelTexts texts = fields_.Texts();
+    texts.EditY2 = ShownY2(texts, Animation.Width, Animation.Height);
+    Ask(worker_.Export(texts, Animation), RequestKind::Animation);
+}
+
+void TRunSession::Stop() {
+    worker_.Stop();
+    emit StopAsked();
+}
 
 void TRunSession::Shutdown() {
     worker_.Quit();
@@ -76,6 +87,7 @@ void TRunSession::OnFinished(const RenderWorker::Result& Result) {
     if (!shown->Box.empty())
         ShowErrorBox(boxParent_, "Velmora", QString::fromStdString(shown->Box),
                      QString::fromStdString(shown->BoxDetail));
+    emit Ended();
 }
 
 }  // namespace velmora

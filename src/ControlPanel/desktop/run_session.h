@@ -43,6 +43,8 @@ public:
     // Esc (Stop) ends it with no file written. Y2 follows the turntable's
     // size, so the file is velmora-render --turntable's for the same scene.
     void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
+    // The same for an animation: velmora-render --animate's file.
+    void ExportAnimation(const RenderWorker::AnimationExport& Animation);
     // Stops the run in progress (Esc): the picture stays as far as painted.
     void Stop();
     // Stops the run and joins the worker's thread; nothing is shown or
@@ -68,6 +70,12 @@ signals:
     void NoteChanged(const QString& Text);
     // What the picture shown shows, for screen readers; empty: not known.
     void DescriptionChanged(const QString& Text);
+    // A request was asked for (Start, Explore, a restore, an export).
+    void Asked();
+    // The latest request ended and its end was shown.
+    void Ended();
+    // Stop was asked for (Esc).
+    void StopAsked();
 
 private:
     void Ask(std::uint64_t Id, RequestKind Kind);

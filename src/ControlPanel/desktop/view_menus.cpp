@@ -26,7 +26,9 @@ const char* const kMouseAndKeys =
     "<tr><td>The eye's angles</td><td>gestures keep them from 0&deg; round to 360&deg; "
     "(0.01&deg; past 90&deg;, 180&deg;, 270&deg;, where the picture cannot be drawn) "
     "and from 0.5&deg; to 89.5&deg; up</td></tr>"
-    "<tr><td>Esc</td><td>undoes a drag, or stops a run</td></tr>"
+    "<tr><td>A parameter's slider</td><td>arrow keys a step, Page Up/Down a tenth, Home and End "
+    "its ends; each step draws</td></tr>"
+    "<tr><td>Esc</td><td>undoes a drag, or stops a run or Play</td></tr>"
     "<tr><td>Enter in a field, F5</td><td>Start</td></tr>"
     "</table>";
 
@@ -51,6 +53,7 @@ TViewMenus::TViewMenus(TView_Window& View, TFileActions& Files, QWidget& Panel)
     file->addAction(files_.SavePictureAction());
     file->addAction(files_.CopyPictureAction());
     file->addAction(files_.ExportAction());
+    file->addAction(files_.ExportAnimationAction());
     file->addSeparator();
     QAction* quit = file->addAction("Quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::ApplicationShortcut);

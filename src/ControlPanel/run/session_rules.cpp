@@ -43,7 +43,7 @@ std::optional<std::string> SessionRules::Progress(std::uint64_t Id, RunPhase Pha
 
 std::optional<std::string> SessionRules::Progress(std::uint64_t Id, const std::string& Line, double ElapsedMs) {
     if (!Counts(Id) || !waiting_ || ElapsedMs < kProgressAfterMs) return std::nullopt;
-    note_ = kind_ == RequestKind::Export ? "Turntable: " + Line : Line;
+    note_ = kind_ == RequestKind::Export ? "Turntable: " + Line : kind_ == RequestKind::Animation ? "Animation: " + Line : Line;
     return note_;
 }
 
@@ -57,6 +57,10 @@ std::optional<SessionShown> SessionRules::Ended(std::uint64_t Id, const PanelTex
         case RequestKind::Export:
             if (!ExportError.empty() && Outcome.status != RunOutcome::Status::Stopped)
                 shown.Box = "Cannot export the turntable: " + ExportError;
+            break;
+        case RequestKind::Animation:
+            if (!ExportError.empty() && Outcome.status != RunOutcome::Status::Stopped)
+                shown.Box = "Cannot export the animation: " + ExportError;
             break;
         case RequestKind::Restore:
             shownTexts_ = restoreTexts_;
