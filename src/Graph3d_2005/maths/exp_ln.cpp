@@ -133,8 +133,37 @@ template <class Products>
 // plus 2^-68 relative. Where c = 1 and e = 0 (x within 2^-9 of 1) the
 // absolute terms are all proportional to r^3 and fall under 2^-68 of the
 // result too, so err is then relative only.
+//
+// Within 2^-13 of 1 the absolute terms and the sum's 2^-68 would be as large
+// as the distance of r - r^2/2 from a rounding boundary, which is often an
+// exact midpoint or nearly (r = x - 1 has few bits there, r^2/2 twice as
+// many), leaving only the r^3/3 term to decide: up to 1 call in 16 went to
+// the precise path. So there ln(1 + r) has its own bound, relative to r^2:
+// r = x - 1 is exact (Sterbenz), r - r^2/2 = h + e - ql/2 exactly (TwoProd,
+// FastTwoSum), and r^3 P(r) as above (to r^8: left out r^9/9 < 2^-116.9 |h|)
+// rounds within 4.7 * 2^-53 of itself, under 2^-52.2 |r|^3; the two roundings
+// of lo add 2.1 * 2^-106 |h| and 2^-54.5 |r|^3. With |r| < 1.0001 |h| the
+// whole is under (2^-104.8 + 2^-51.8 r^2) |h|; err is twice that, less the
+// rounding of rh^2 and of err itself: (2^-103 + 2^-50 rh^2) |h|. So only x
+// within about 2^-51 of 1 fails the rounding test for want of precision.
+template <class Products>
+[[gnu::always_inline]] inline bool LnNearOne(double r, double& hi, double& lo, double& err) {
+    double qh, ql, h, e;
+    Products::TwoProd(r, r, qh, ql);
+    FastTwoSum(r, -0.5 * qh, h, e);
+    const double p3 = r * r * r * (1.0 / 3 - r * (0.25 - r * (0.2 - r * (1.0 / 6 - r * (1.0 / 7 - r * 0.125)))));
+    hi = h;
+    lo = (e - 0.5 * ql) + p3;
+    err = (0x1p-103 + 0x1p-50 * qh) * std::fabs(h);
+    return true;
+}
+
 template <class Products>
 [[gnu::always_inline]] inline bool LnFastWith(double x, double& hi, double& lo, double& err) {
+    if (fast::kLnNearOne) {
+        const double r = x - 1.0;
+        if (std::fabs(r) < 0x1p-13) return LnNearOne<Products>(r, hi, lo, err);
+    }
     if (!(x > 0) || x > std::numeric_limits<double>::max()) return false;
     int e = 0;
     if (x < 0x1p-1022) {
