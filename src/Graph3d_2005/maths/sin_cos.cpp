@@ -33,77 +33,77 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
 
 }  // namespace
 
-// x = (4n + q) pi/2 + r for 2^20 <= x <= the largest double, |r| <= pi/4
-// (plus 2^-101): the quadrant q and r = rh + rl, |rl| <= ulp(rh)/2.
-// x = m 2^e, m a 53-bit integer, e >= -32. x 2/pi mod 4 needs the bits of
-// 2/pi from the one worth 2^(e-1) on (the earlier ones give multiples of 4).
-// Four words of them, from the word holding that bit, read as a 256-bit
-// integer W: x 2/pi = m W 2^-pt + tail, the binary point of the 309-bit
-// product m W at bit pt in [191, 288], the tail (the bits of 2/pi after the
-// four words) under m 2^-pt < 2^-138. The two bits above the point are the
-// quadrant; the 190 below it, rounded to the nearest quadrant, the fraction
-// f in [-1/2, 1/2), exact to 2^-137. Where |f| < 2^-64 the call goes to the
-// precise path (no double comes near it, about 2^-62 at the closest, but it
-// costs nothing to be safe). Otherwise f's leading 106 bits are f = fh + fl
-// (2^-105 relative) and r = f pi/2: fh kHalfPiHi exactly (TwoProd), the two
-// cross products rounded (2^-105.6 and 2^-105 of r) and summed with the
-// product's error (2^-104.5), pi/2's own 2^-108 and fl kHalfPiLo (2^-105)
-// left out: r within 2^-102 of itself plus 2^-136 absolute, four times less
-// than the Cody-Waite reduction's 2^-97, so kSinCosBound and kSinCosAbsBound
-// hold unchanged. Out of line: no product kernel here but Dekker's (the same
-// bits), and the common path stays short. False for inf and NaN.
-[[gnu::noinline]] static bool ReduceLarge(double x, int& q, double& rh, double& rl) {
+// x 2/pi = 4n + q + f for 2^20 <= x <= the largest double: the quadrant q
+// and f = fh + fl in [-1/2, 1/2] (Payne-Hanek), within 2^-105 of itself
+// plus 2^-137. x = m 2^e, m a 53-bit integer, -32 <= e <= 971. The bits of
+// 2/pi worth 2^(e-2) and more give multiples of 4: the window W is the 256
+// bits from the one worth 2^(e-63) (bits before the binary point, and
+// before the table's first, are 0), so that x 2/pi = m W 2^-192 + tail, the
+// binary point of the product m W at bit 192 whatever e, and the tail (the
+// bits after the window) under m 2^-192 < 2^-139. Bits 192 and 193 are the
+// quadrant (the product's higher bits are not needed: its top word is taken
+// modulo 2^64); the 192 below, rounded to the nearest quadrant, are f as a
+// signed number, exact but for that tail. Where |f| < 2^-64 the call goes to
+// the precise path (no double comes that near a multiple of pi/2, about
+// 2^-62 at the closest, but being safe costs a comparison); otherwise f's
+// leading 106 bits of at least 129 are fh + fl, exactly in two doubles
+// (relative error 2^-105, |fl| < ulp(fh)). False for inf and NaN. Out of
+// line: integer work only, the same for both product kernels.
+[[gnu::noinline]] static bool ReduceLarge(double x, int& q, double& fh, double& fl) {
     if (!(x <= std::numeric_limits<double>::max())) return false;
     const std::uint64_t bits = velmora::BitsOf(x);
     const std::uint64_t m = (bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52);
     const int e = static_cast<int>(bits >> 52) - 1075;
-    const int j = e >= 2 ? (e - 2) / 64 : 0;  // bits 64j + 1 .. 64j + 256
-    std::uint64_t p[5];
-    std::uint64_t carry = 0;
-    for (int t = 0; t < 4; ++t) {
-        const U128 prod = MulWords(m, kTwoOverPiBits[j + 3 - t]);
-        const std::uint64_t low = prod.lo + carry;
-        carry = prod.hi + (low < carry);
-        p[t] = low;
-    }
-    p[4] = carry;
-    const int pt = 64 * j + 256 - e;
-    // The 64 bits of p from bit `top` down (top - 63 >= 1 here).
-    const auto word = [&p](int top) {
-        const int low = top - 63, w = low / 64, b = low % 64;
-        return b == 0 ? p[w] : (p[w] >> b) | (p[w + 1] << (64 - b));
-    };
-    const std::uint64_t h = word(pt + 1), mid = word(pt - 63), l = word(pt - 127);
-    // Rounded to the nearest quadrant: one more where f's first bit is set.
-    q = static_cast<int>(((h >> 62) + ((h >> 61) & 1)) & 3);
-    // f 2^192 as a signed 192-bit number, and then its magnitude.
-    std::uint64_t f2 = (h << 2) | (mid >> 62), f1 = (mid << 2) | (l >> 62), f0 = l << 2;
-    const bool negative = (f2 >> 63) != 0;
+    // The table's word i holds bits 64i + 1 .. 64i + 64; two words of zeros
+    // before it. The window starts at bit e - 63 >= -95: offset 128 + e - 64
+    // into the padded bits (>= 33), word k and shift s.
+    const auto start = static_cast<unsigned>(e + 64);
+    const unsigned k = start / 64, s = start % 64;
+    const auto padded = [](unsigned i) { return i < 2 ? std::uint64_t{0} : kTwoOverPiBits[i - 2]; };
+    std::uint64_t w[5];
+    for (unsigned t = 0; t < 5; ++t) w[t] = padded(k + t);
+    // (a << s) | (b >> (64 - s)), with no shift by 64 when s is 0.
+    const auto join = [s](std::uint64_t a, std::uint64_t b) { return (a << s) | ((b >> 1) >> (63 - s)); };
+    const std::uint64_t w0 = join(w[0], w[1]), w1 = join(w[1], w[2]), w2 = join(w[2], w[3]),
+                        w3 = join(w[3], w[4]);
+    // p3 p2 p1 p0 = m W modulo 2^256.
+    const U128 t3 = MulWords(m, w3), t2 = MulWords(m, w2), t1 = MulWords(m, w1);
+    const std::uint64_t p0 = t3.lo;
+    std::uint64_t p1 = t3.hi + t2.lo;
+    const std::uint64_t c1 = p1 < t2.lo;
+    std::uint64_t p2 = t2.hi + t1.lo;
+    std::uint64_t c2 = p2 < t1.lo;
+    p2 += c1;
+    c2 += p2 < c1;
+    const std::uint64_t p3 = t1.hi + m * w0 + c2;
+    // Rounded to the nearest quadrant: one more where f's first bit is set,
+    // and f - 1 is then the fraction read as a negative number.
+    q = static_cast<int>((p3 + (p2 >> 63)) & 3);
+    const bool negative = (p2 >> 63) != 0;
+    std::uint64_t f2 = p2, f1 = p1, f0 = p0;
     if (negative) {
         f0 = ~f0 + 1;
         f1 = ~f1 + (f0 == 0);
         f2 = ~f2 + (f0 == 0 && f1 == 0);
     }
     if (f2 == 0) return false;
-    const int s = std::countl_zero(f2);
-    const std::uint64_t top = s == 0 ? f2 : (f2 << s) | (f1 >> (64 - s));
-    const std::uint64_t next = s == 0 ? f1 : (f1 << s) | (f0 >> (64 - s));
-    // Both conversions exact: 53 bits each.
-    double fh = static_cast<double>(top >> 11) * TwoTo(-53 - s);
-    double fl = static_cast<double>(((top & 0x7ffu) << 42) | (next >> 22)) * TwoTo(-106 - s);
+    const int z = std::countl_zero(f2);
+    const std::uint64_t top = (f2 << z) | ((f1 >> 1) >> (63 - z));
+    const std::uint64_t next = (f1 << z) | ((f0 >> 1) >> (63 - z));
+    // Both conversions exact: 53 bits each (as signed integers, which convert
+    // in one instruction).
+    fh = static_cast<double>(static_cast<std::int64_t>(top >> 11)) * TwoTo(-53 - z);
+    fl = static_cast<double>(static_cast<std::int64_t>(((top & 0x7ffu) << 42) | (next >> 22))) * TwoTo(-106 - z);
     if (negative) {
         fh = -fh;
         fl = -fl;
     }
-    double ph, pe;
-    DekkerProducts::TwoProd(fh, kHalfPiHi, ph, pe);
-    FastTwoSum(ph, pe + (fh * kHalfPiLo + fl * kHalfPiHi), rh, rl);
     return true;
 }
 
 // Fast sin or cos of finite |x| >= 2^-27.
-// Reduction below 2^20 (Cody-Waite): x = k pi/2 + r, k < 2^20. x - k P1 is exact (k P1
-// is, and the two are within a factor 2 for k >= 1), minus k P2 (exact) by
+// Reduction below 2^20 (Cody-Waite): x = k pi/2 + r, k < 2^20. x - k P1 is
+// exact (k P1 is, and the two are within a factor 2 for k >= 1), minus k P2 (exact) by
 // TwoSum, minus k P3 (rounded within 2^-99) by TwoSum: r = rh + rl within
 // 2^-97 absolute (k times the part of pi/2 beyond P3 adds 2^-102). That
 // absolute error is the kSinCosAbsBound term; near a multiple of pi/2, where
@@ -116,7 +116,7 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
 // (TwoProd); the rest, under 2^-14 of the result, rounds within about
 // 5 * 2^-67 of it, and the result is at least half its leading table value.
 // Total under 2^-63.5 relative plus 2^-97 absolute: kSinCosBound = 2^-63.
-// Beyond 2^20, ReduceLarge gives q, rh and rl instead, more closely.
+// Beyond 2^20, ReduceLarge gives the quadrant and r more closely.
 template <class Products>
 [[gnu::always_inline]] inline bool SinCosFastWith(double x, bool cosine, double& hi, double& lo) {
     const double ax = std::fabs(x);
@@ -132,8 +132,18 @@ template <class Products>
         TwoSum(b, -(kd * kHalfPi3), rh, t);
         rl = t + bErr;
         q = static_cast<int>(k & 3);
-    } else if (!fast::kLargeTrigReduction || !ReduceLarge(ax, q, rh, rl)) {
-        return false;
+    } else {
+        // r = f pi/2: fh kHalfPiHi exactly (TwoProd); the cross products
+        // rounded (2^-107.6 and 2^-105 of r), their sum (2^-104.8) and its
+        // sum with the product's error (2^-104.3); left out fl kHalfPiLo
+        // (2^-106.5) and pi/2 beyond its two parts (2^-109); f's own 2^-105:
+        // r within 2^-102.6 of itself (|r| <= pi/4) plus 2^-138, closer than
+        // the Cody-Waite reduction's 2^-97, so the bounds above hold as they
+        // are.
+        double fh, fl, ph, pe;
+        if (!fast::kLargeTrigReduction || !ReduceLarge(ax, q, fh, fl)) return false;
+        Products::TwoProd(fh, kHalfPiHi, ph, pe);
+        FastTwoSum(ph, pe + (fh * kHalfPiLo + fl * kHalfPiHi), rh, rl);
     }
     // sin x = +-sin r or +-cos r by the quadrant; sin's sign also follows x's.
     const bool wantCos = cosine != ((q & 1) != 0);
