@@ -59,9 +59,11 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
     // into the padded bits (>= 33), word k and shift s.
     const auto start = static_cast<unsigned>(e + 64);
     const unsigned k = start / 64, s = start % 64;
-    const auto padded = [](unsigned i) { return i < 2 ? std::uint64_t{0} : kTwoOverPiBits[i - 2]; };
-    std::uint64_t w[5];
-    for (unsigned t = 0; t < 5; ++t) w[t] = padded(k + t);
+    const auto padded = [](unsigned i) {  // a load and a select, no branch
+        const std::uint64_t v = kTwoOverPiBits[i < 2 ? 0 : i - 2];
+        return i < 2 ? std::uint64_t{0} : v;
+    };
+    const std::uint64_t w[5] = {padded(k), padded(k + 1), padded(k + 2), padded(k + 3), padded(k + 4)};
     // (a << s) | (b >> (64 - s)), with no shift by 64 when s is 0.
     const auto join = [s](std::uint64_t a, std::uint64_t b) { return (a << s) | ((b >> 1) >> (63 - s)); };
     const std::uint64_t w0 = join(w[0], w[1]), w1 = join(w[1], w[2]), w2 = join(w[2], w[3]),
