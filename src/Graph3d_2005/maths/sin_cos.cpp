@@ -34,13 +34,14 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
 }  // namespace
 
 // x 2/pi = 4n + q + f for 2^20 <= x <= the largest double: the quadrant q
-// and f = fh + fl in [-1/2, 1/2] (Payne-Hanek), within 2^-105 of itself
-// plus 2^-137. x = m 2^e, m a 53-bit integer, -32 <= e <= 971. The bits of
-// 2/pi worth 2^(e-2) and more give multiples of 4: the window W is the 256
-// bits from the one worth 2^(e-63) (bits before the binary point, and
-// before the table's first, are 0), so that x 2/pi = m W 2^-192 + tail, the
-// binary point of the product m W at bit 192 whatever e, and the tail (the
-// bits after the window) under m 2^-192 < 2^-139. Bits 192 and 193 are the
+// and f = fh + fl in [-1/2, 1/2) (Payne-Hanek), within 2^-105 of itself
+// plus 2^-137. x = m 2^e, m a 53-bit integer, -32 <= e <= 971. Bit i of
+// 2/pi is worth 2^-i, m 2^(e-i) in the product; those with i <= e - 2 give
+// multiples of 4. The window W is the 256 bits from i = e - 63 on (those
+// with i <= 0, before the binary point, are 0), so that
+// x 2/pi = m W 2^-192 + tail: the binary point of the product m W at bit 192
+// whatever e, the tail (the bits after the window) under
+// m 2^-192 < 2^-139. Bits 192 and 193 are the
 // quadrant (the product's higher bits are not needed: its top word is taken
 // modulo 2^64); the 192 below, rounded to the nearest quadrant, are f as a
 // signed number, exact but for that tail. Where |f| < 2^-64 the call goes to
@@ -54,9 +55,10 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
     const std::uint64_t bits = velmora::BitsOf(x);
     const std::uint64_t m = (bits & 0xfffffffffffffu) | (std::uint64_t{1} << 52);
     const int e = static_cast<int>(bits >> 52) - 1075;
-    // The table's word i holds bits 64i + 1 .. 64i + 64; two words of zeros
-    // before it. The window starts at bit e - 63 >= -95: offset 128 + e - 64
-    // into the padded bits (>= 33), word k and shift s.
+    // The table's word j holds bits 64j + 1 .. 64j + 64; with two words of
+    // zeros before it, bit i is bit i + 127 of these padded words, counted
+    // from 0. The window's first, i = e - 63, is there at e + 64 >= 32:
+    // word k, shift s.
     const auto start = static_cast<unsigned>(e + 64);
     const unsigned k = start / 64, s = start % 64;
     const auto padded = [](unsigned i) {  // a load and a select, no branch
@@ -105,9 +107,9 @@ constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;
 
 // Fast sin or cos of finite |x| >= 2^-27.
 // Reduction below 2^20 (Cody-Waite): x = k pi/2 + r, k < 2^20. x - k P1 is
-// exact (k P1 is, and the two are within a factor 2 for k >= 1), minus k P2 (exact) by
-// TwoSum, minus k P3 (rounded within 2^-99) by TwoSum: r = rh + rl within
-// 2^-97 absolute (k times the part of pi/2 beyond P3 adds 2^-102). That
+// exact (k P1 is, and the two are within a factor 2 for k >= 1), minus k P2
+// (exact) by TwoSum, minus k P3 (rounded within 2^-99) by TwoSum: r = rh + rl
+// within 2^-97 absolute (k times the part of pi/2 beyond P3 adds 2^-102). That
 // absolute error is the kSinCosAbsBound term; near a multiple of pi/2, where
 // r is tiny, it dominates and sends the call to the precise path.
 // Evaluation: r = i/64 + b, |b| <= 1/128 + 2^-40 (b = rh - i/64 exact), and
