@@ -56,7 +56,7 @@ const Case kHardAndEdge[] = {
     // ln next to 1: 1 - 2^-52's r - r^2/2 is a midpoint, -r^3/3 decides; the
     // ends of its own expansion.
     {Fn::Ln, 0x1.ffffffffffffep-1}, {Fn::Ln, 0x1.0000000000002p0}, {Fn::Ln, 1 + 0x1p-13},
-    {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0001fffffffffp0}, {Fn::Ln, 0x1.fff0000000001p-1},
+    {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0007fffffffffp0}, {Fn::Ln, 0x1.fff0000000001p-1},
     // The double closest to a multiple of pi/2 (6381956970095103 * 2^797,
     // |cos| about 2^-61), the doubles next to pi/2, pi and 2pi, huge ones.
     {Fn::Sin, 0x1.6ac5b262ca1ffp+849}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849},

@@ -97,7 +97,7 @@ TEST(Maths, FastRangesGiveThePrecisePathsBits) {
         {Fn::Cos, 30, 100, 0.004, {1e22, -1e22, 0x1p53, 0x1.fffffffffffffp52, 0x1p54, 0x1p55, 0x1p66}},
         {Fn::Sin, 100, 1024, 0.004, {kMax, -kMax, 1e300, 0x1.6ac5b262ca1ffp+849, 0x1p1023, 0x1p1000}},
         {Fn::Cos, 100, 1024, 0.004, {kMax, -kMax, 1e300, 0x1.6ac5b262ca1ffp+849, 0x1p1023, 0x1p1000}},
-        {Fn::Ln, 13, 50, 0.0005, {1.0, 1 + 0x1p-13, 1 - 0x1p-13, 0x1.0001fffffffffp0, 0x1.fff0000000001p-1}},
+        {Fn::Ln, 13, 50, 0.0005, {1.0, 1 + 0x1p-13, 1 - 0x1p-13, 0x1.0007fffffffffp0, 0x1.fff0000000001p-1}},
         // x - 1 of a few bits: r - r^2/2 is often a midpoint, r^3/3 too small for the bound.
         {Fn::Ln, 51, 53, 1.0, {0x1.0000000000001p0, 0x1.fffffffffffffp-1, 0x1.ffffffffffffep-1, 1 + 0x1p-50}},
     };
@@ -198,7 +198,7 @@ TEST(ExactProducts, BothKernelsGiveTheFastPathsTheSameBits) {
         {Fn::Cos, 0x1.921fb54442d18p0}, {Fn::Cos, 0x1.921fb54442d18p19}, {Fn::Sin, 355.0}, {Fn::Cos, -0x1p-27},
         {Fn::Sin, 0x1p20}, {Fn::Cos, 0x1p20}, {Fn::Sin, 0x1.fffffffffffffp1023}, {Fn::Cos, -0x1.fffffffffffffp1023},
         {Fn::Sin, 0x1p53}, {Fn::Cos, 0x1.921fb54442d18p100}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849},
-        {Fn::Ln, 1 + 0x1p-13}, {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0001fffffffffp0}, {Fn::Ln, 0x1.ffffffffffffep-1},
+        {Fn::Ln, 1 + 0x1p-13}, {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0007fffffffffp0}, {Fn::Ln, 0x1.ffffffffffffep-1},
         {Fn::Atan, 0x1p-27}, {Fn::Atan, 0x1p60}, {Fn::Atan, -1.0}, {Fn::Atan, 0x1.0000000000001p0},
         {Fn::Atan, 0x1.fffffffffffffp-1}, {Fn::Atan, 0x1.02p-7},
     };
