@@ -18,7 +18,11 @@ int main(int argc, char** argv) {
          {"maths cos / libm cos", "BM_MathsCos", "BM_LibmCos", "<= 1.5"},
          {"maths exp / libm exp", "BM_MathsExp", "BM_LibmExp", "<= 1.5"},
          {"maths ln / libm log", "BM_MathsLn", "BM_LibmLn", "<= 1.5"},
-         {"maths atan / libm atan", "BM_MathsAtan", "BM_LibmAtan", "<= 1.5"}},
+         {"maths atan / libm atan", "BM_MathsAtan", "BM_LibmAtan", "<= 1.5"},
+         {"maths sin / libm sin, 2^20..2^30", "BM_MathsSinBeyond/20/30", "BM_LibmSinBeyond/20/30", ""},
+         {"maths sin / libm sin, 2^30..2^100", "BM_MathsSinBeyond/30/100", "BM_LibmSinBeyond/30/100", ""},
+         {"maths sin / libm sin, 2^100..2^1000", "BM_MathsSinBeyond/100/1000", "BM_LibmSinBeyond/100/1000", ""},
+         {"maths ln / libm log, 1 +- 2^-40", "BM_MathsLnNearOne/40", "BM_LibmLnNearOne/40", ""}},
         false);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios();

@@ -28,6 +28,15 @@ inline constexpr bool kEarlyPowerFinish = VELMORA_FAST_PATHS != 0;
 // precise path decides every call.
 inline constexpr bool kMathsFirstPhase = VELMORA_FAST_PATHS != 0;
 
+// sin and cos beyond 2^20 reduced in the first phase too, from the bits of
+// 2/pi in 64 x 64-bit products; off, those calls go to the precise path.
+inline constexpr bool kLargeTrigReduction = VELMORA_FAST_PATHS != 0;
+
+// ln within 2^-13 of 1 from its own expansion of ln(1 + r), with an error
+// bound relative to r^2; off, the general first phase takes those calls (and
+// hands several percent of them to the precise path).
+inline constexpr bool kLnNearOne = VELMORA_FAST_PATHS != 0;
+
 // The maths library's exact products from the fused multiply-add where the
 // processor has one, instead of Dekker's splitting (maths/dd.h); also forced
 // off at run time by the environment variable VELMORA_MATHS_PORTABLE.

@@ -26,6 +26,14 @@ inline double Uniform(std::mt19937_64& g, double lo, double hi) {
     return std::uniform_real_distribution<double>(lo, hi)(g);
 }
 
+// 1 + u 2^-k or 1 - u 2^-k, u in [1/2, 1), k uniform in [kLo, kHi]: ln's
+// arguments next to 1, every distance alike.
+inline double NearOne(std::mt19937_64& g, int kLo, int kHi) {
+    const int k = kLo + static_cast<int>(g() % static_cast<std::uint64_t>(kHi - kLo + 1));
+    const double d = std::ldexp(Uniform(g, 0.5, 1.0), -k);
+    return (g() & 1) ? 1.0 + d : 1.0 - d;
+}
+
 inline double RandomArgument(Fn f, std::mt19937_64& g, std::uint64_t i) {
     const int kind = static_cast<int>(i % 3);
     switch (f) {

@@ -12,6 +12,7 @@
 #include "Graph3d_2005/maths/dd.h"
 #include "Graph3d_2005/maths/fast.h"
 #include "Graph3d_2005/maths/precise.h"
+#include "Graph3d_2005/maths/tables.h"
 #include "arguments.h"
 #include "call.h"
 #include "mpfr_reference.h"
@@ -52,6 +53,10 @@ const Case kHardAndEdge[] = {
     {Fn::Ln, std::numeric_limits<double>::max()}, {Fn::Ln, 0x1.6a09e667f3bcdp0},
     {Fn::Ln, 0x1.6a09e667f3bcep0}, {Fn::Ln, 0.0}, {Fn::Ln, -0.0}, {Fn::Ln, -1.0}, {Fn::Ln, kInf},
     {Fn::Ln, kNaN},
+    // ln next to 1: 1 - 2^-52's r - r^2/2 is a midpoint, -r^3/3 decides; the
+    // ends of its own expansion.
+    {Fn::Ln, 0x1.ffffffffffffep-1}, {Fn::Ln, 0x1.0000000000002p0}, {Fn::Ln, 1 + 0x1p-13},
+    {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0007fffffffffp0}, {Fn::Ln, 0x1.fff0000000001p-1},
     // The double closest to a multiple of pi/2 (6381956970095103 * 2^797,
     // |cos| about 2^-61), the doubles next to pi/2, pi and 2pi, huge ones.
     {Fn::Sin, 0x1.6ac5b262ca1ffp+849}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849},
@@ -106,7 +111,8 @@ bool FastRounds(Fn f, double x, bool& taken) {
 // precise path and come out right there.
 TEST(MathsAgainstMpfr, PrecisePathDecidesTheHardCases) {
     std::vector<Case> hard = {{Fn::Exp, 7.5417527749959590085206221e-10}, {Fn::Exp, 0x1p-53},
-                              {Fn::Exp, -0x1p-54}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849}};
+                              {Fn::Exp, -0x1p-54}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849},
+                              {Fn::Ln, 0x1.ffffffffffffep-1}};
     std::mt19937_64 g(19);
     for (Fn f : {Fn::Exp, Fn::Ln, Fn::Sin, Fn::Cos, Fn::Atan}) {
         int found = 0;
@@ -128,6 +134,25 @@ TEST(MathsAgainstMpfr, PrecisePathDecidesTheHardCases) {
     }
 }
 
+// The fast path's measured error at x over the error its rounding test
+// allows; 0 where the fast path does not take x (or its result is 0).
+double ErrorOverBound(Fn f, double x) {
+    double hi, lo, scale = 1, err = 0, allowed = 0;
+    bool taken = false;
+    switch (f) {
+        case Fn::Exp: taken = detail::ExpFast(x, hi, lo, scale); allowed = detail::kExpBound; break;
+        case Fn::Ln: taken = detail::LnFast(x, hi, lo, err); allowed = err / std::fabs(hi); break;
+        case Fn::Sin:
+        case Fn::Cos:
+            taken = detail::SinCosFast(x, f == Fn::Cos, hi, lo);
+            allowed = detail::kSinCosBound + detail::kSinCosAbsBound / std::fabs(hi);
+            break;
+        case Fn::Atan: taken = detail::AtanFast(x, hi, lo); allowed = detail::kAtanBound; break;
+    }
+    if (!taken || hi == 0) return 0;
+    return RelativeError(f, x, hi, lo, scale) / allowed;
+}
+
 // The fast paths' measured error never exceeds the bound the rounding test
 // assumes: the written error analysis, checked.
 TEST(MathsAgainstMpfr, FastPathsStayWithinTheirBounds) {
@@ -135,41 +160,42 @@ TEST(MathsAgainstMpfr, FastPathsStayWithinTheirBounds) {
     for (Fn f : {Fn::Exp, Fn::Ln, Fn::Sin, Fn::Cos, Fn::Atan}) {
         double worst = 0;  // measured error over the allowed error
         for (std::uint64_t i = 0; i < 100000; ++i) {
-            const double x = RandomArgument(f, g, i);
-            double hi, lo, scale = 1, err = 0, allowed = 0;
-            bool taken = false;
-            switch (f) {
-                case Fn::Exp: taken = detail::ExpFast(x, hi, lo, scale); allowed = detail::kExpBound; break;
-                case Fn::Ln: taken = detail::LnFast(x, hi, lo, err); allowed = err / std::fabs(hi); break;
-                case Fn::Sin:
-                case Fn::Cos:
-                    taken = detail::SinCosFast(x, f == Fn::Cos, hi, lo);
-                    allowed = detail::kSinCosBound + detail::kSinCosAbsBound / std::fabs(hi);
-                    break;
-                case Fn::Atan: taken = detail::AtanFast(x, hi, lo); allowed = detail::kAtanBound; break;
-            }
-            if (!taken || hi == 0) continue;
-            const double measured = RelativeError(f, x, hi, lo, scale);
-            if (measured / allowed > worst) worst = measured / allowed;
+            const double ratio = ErrorOverBound(f, RandomArgument(f, g, i));
+            if (ratio > worst) worst = ratio;
         }
         EXPECT_LT(worst, 1.0) << Name(f);
         std::printf("%s: worst fast-path error %.3g of its bound\n", Name(f), worst);
     }
 }
 
-// Ranges that once went to the precise path on every call, now on the fast
-// path: all correctly rounded, within the fast path's bound, and the precise
-// path no more often than elsewhere (about one call in several thousand).
+// Ranges that once went to the precise path on every call (or, ln next to
+// 1, on up to one call in 16), now on the fast path: all correctly rounded,
+// within the fast path's bound, and the precise path no more often than
+// elsewhere (sin and cos: about one call in 600, as below 2^20; the others
+// about one in several thousand). The shares are printed.
 TEST(MathsAgainstMpfr, FormerlySlowRangesTakeTheFastPath) {
+    enum Draw { kUniform, kBinades, kNearOne };
     const struct {
         Fn f;
-        double lo, hi;
+        Draw draw;
+        double lo, hi;  // values; exponents (kBinades); k of 1 +- 2^-k (kNearOne)
+        int precise;  // the precise path decides fewer than this many of kCount calls
     } kRanges[] = {
-        {Fn::Exp, 708.0, 0x1.62e42fefa39efp+9},  // up to the last finite result
-        {Fn::Exp, 709.78, 0x1.62e42fefa39efp+9},  // 2^1024 times e^r: hi and lo doubled
-        {Fn::Exp, -746.0, -708.0},                // results near and below the normal range
-        {Fn::Exp, -746.0, -740.0},                // a few bits, down to +0
-        {Fn::Exp, -708.8, -708.0},                // around the smallest normal, 2^-1022
+        {Fn::Exp, kUniform, 708.0, 0x1.62e42fefa39efp+9, 100},  // up to the last finite result
+        {Fn::Exp, kUniform, 709.78, 0x1.62e42fefa39efp+9, 100},  // 2^1024 times e^r: hi and lo doubled
+        {Fn::Exp, kUniform, -746.0, -708.0, 100},                // results near and below the normal range
+        {Fn::Exp, kUniform, -746.0, -740.0, 100},                // a few bits, down to +0
+        {Fn::Exp, kUniform, -708.8, -708.0, 100},                // around the smallest normal, 2^-1022
+        {Fn::Sin, kBinades, 20, 29, 300},                        // 2^20 to 2^30, both signs
+        {Fn::Cos, kBinades, 20, 29, 300},
+        {Fn::Sin, kBinades, 30, 99, 300},
+        {Fn::Cos, kBinades, 30, 99, 300},
+        {Fn::Sin, kBinades, 100, 1023, 300},                     // up to the largest double
+        {Fn::Cos, kBinades, 100, 1023, 300},
+        {Fn::Ln, kNearOne, 13, 50, 10},                          // every distance from 1 alike
+        {Fn::Ln, kNearOne, 33, 33, 10},
+        {Fn::Ln, kNearOne, 40, 40, 10},
+        {Fn::Ln, kNearOne, 45, 45, 10},
     };
     for (const auto& range : kRanges) {
         std::mt19937_64 g(708);
@@ -177,19 +203,45 @@ TEST(MathsAgainstMpfr, FormerlySlowRangesTakeTheFastPath) {
         int mismatches = 0, outOfBound = 0;
         const auto before = detail::gPreciseCalls.load();
         for (int i = 0; i < kCount; ++i) {
-            const double x = i == 0 ? range.hi : Uniform(g, range.lo, range.hi);
+            const int lo = static_cast<int>(range.lo), hi = static_cast<int>(range.hi);
+            const double x = range.draw == kUniform ? (i == 0 ? range.hi : Uniform(g, range.lo, range.hi))
+                             : range.draw == kBinades ? InBinades(g, 1023 + lo, 1023 + hi, true)
+                                                      : NearOne(g, lo, hi);
             const double got = Call(range.f, x), want = Reference(range.f, x);
             if (!SameBits(got, want) && ++mismatches <= 10)
                 ADD_FAILURE() << Name(range.f) << "(" << std::hexfloat << x << ") = " << got << ", MPFR " << want;
-            double hi, lo, scale;
-            if (range.f == Fn::Exp &&
-                (!detail::ExpFast(x, hi, lo, scale) || RelativeError(range.f, x, hi, lo, scale) >= detail::kExpBound))
-                ++outOfBound;
+            if (ErrorOverBound(range.f, x) >= 1.0 && ++outOfBound <= 10)
+                ADD_FAILURE() << Name(range.f) << "(" << std::hexfloat << x << "): fast path out of its bound";
         }
+        const auto precise = detail::gPreciseCalls.load() - before;
         EXPECT_EQ(mismatches, 0);
-        EXPECT_EQ(outOfBound, 0) << Name(range.f) << " on [" << range.lo << ", " << range.hi << "]";
-        EXPECT_LT(detail::gPreciseCalls.load() - before, kCount / 1000u) << Name(range.f);
+        EXPECT_EQ(outOfBound, 0);
+        EXPECT_LT(precise, static_cast<std::uint64_t>(range.precise))
+            << Name(range.f) << " on [" << range.lo << ", " << range.hi << "]";
+        std::printf("%s on [%g, %g]: precise path %llu of %d calls\n", Name(range.f), range.lo, range.hi,
+                    static_cast<unsigned long long>(precise), kCount);
     }
+}
+
+// The bits of 2/pi that every reduction of sin and cos beyond 2^20 reads
+// (tables.cpp), against 2/pi from MPFR.
+TEST(MathsAgainstMpfr, TwoOverPiBits) {
+    constexpr int kBits = 64 * detail::kTwoOverPiWords;
+    mpfr_t v;
+    mpfr_init2(v, kBits + 64);
+    mpfr_const_pi(v, MPFR_RNDN);
+    mpfr_ui_div(v, 2, v, MPFR_RNDN);  // 0.63...: its bits after the point from the first on
+    for (int w = 0; w < detail::kTwoOverPiWords; ++w) {
+        std::uint64_t word = 0;
+        for (int half = 0; half < 2; ++half) {
+            mpfr_mul_2ui(v, v, 32, MPFR_RNDN);  // exact
+            const unsigned long bits = mpfr_get_ui(v, MPFR_RNDZ);
+            mpfr_sub_ui(v, v, bits, MPFR_RNDN);  // exact: the fraction stays
+            word = (word << 32) | bits;
+        }
+        EXPECT_EQ(word, detail::kTwoOverPiBits[w]) << "word " << w;
+    }
+    mpfr_clear(v);
 }
 
 class MillionRandom : public ::testing::TestWithParam<Fn> {};

@@ -76,6 +76,60 @@ TEST(Maths, FirstPhaseGivesThePrecisePathsBits) {
     }
 }
 
+// The ranges that have fast paths of their own (sin and cos beyond 2^20,
+// reduced from the bits of 2/pi; ln within 2^-13 of 1): their ends, the
+// largest double, the double closest to a multiple of pi/2 (published), and
+// random arguments, each giving the precise path's bits. In a build with
+// those fast paths on, the precise path decides no more often than the
+// rounding test's margin implies (sin and cos: about 1 call in 600 anywhere;
+// ln near 1: only next to 1, where r - r^2/2 can sit on a midpoint).
+TEST(Maths, FastRangesGiveThePrecisePathsBits) {
+    constexpr double kMax = std::numeric_limits<double>::max();
+    const struct {
+        Fn f;
+        int lo, hi;          // binades [2^lo, 2^hi) for sin and cos; 1 +- 2^-[lo, hi] for ln
+        double maxPrecise;   // the most calls the precise path may decide, as a share
+        std::vector<double> ends;
+    } kRanges[] = {
+        {Fn::Sin, 20, 30, 0.004, {0x1p20, 0x1.fffffffffffffp19, -0x1p20, 0x1p30, 0x1.921fb54442d18p20}},
+        {Fn::Cos, 20, 30, 0.004, {0x1p20, 0x1.fffffffffffffp19, -0x1p20, 0x1p30, 0x1.921fb54442d18p20}},
+        {Fn::Sin, 30, 100, 0.004, {1e22, -1e22, 0x1p53, 0x1.fffffffffffffp52, 0x1p54, 0x1p55, 0x1p66}},
+        {Fn::Cos, 30, 100, 0.004, {1e22, -1e22, 0x1p53, 0x1.fffffffffffffp52, 0x1p54, 0x1p55, 0x1p66}},
+        {Fn::Sin, 100, 1024, 0.004, {kMax, -kMax, 1e300, 0x1.6ac5b262ca1ffp+849, 0x1p1023, 0x1p1000}},
+        {Fn::Cos, 100, 1024, 0.004, {kMax, -kMax, 1e300, 0x1.6ac5b262ca1ffp+849, 0x1p1023, 0x1p1000}},
+        {Fn::Ln, 13, 50, 0.0005, {1.0, 1 + 0x1p-13, 1 - 0x1p-13, 0x1.0007fffffffffp0, 0x1.fff0000000001p-1}},
+        // x - 1 of a few bits: r - r^2/2 is often a midpoint, r^3/3 too small for the bound.
+        {Fn::Ln, 51, 53, 1.0, {0x1.0000000000001p0, 0x1.fffffffffffffp-1, 0x1.ffffffffffffep-1, 1 + 0x1p-50}},
+    };
+    std::mt19937_64 g(2020);
+    for (const auto& range : kRanges) {
+        std::vector<double> args = range.ends;
+        constexpr int kRandom = 10000;
+        for (int i = 0; i < kRandom; ++i)
+            args.push_back(range.f == Fn::Ln ? NearOne(g, range.lo, range.hi)
+                                             : InBinades(g, 1023 + range.lo, 1023 + range.hi - 1, true));
+        const auto before = detail::gPreciseCalls.load();
+        std::vector<double> got;
+        for (double x : args) got.push_back(Call(range.f, x));
+        const double share = static_cast<double>(detail::gPreciseCalls.load() - before) / args.size();
+        int mismatches = 0;
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            const double x = args[i];
+            const double want = range.f == Fn::Sin   ? detail::SinPrecise(x)
+                                : range.f == Fn::Cos ? detail::CosPrecise(x)
+                                                     : detail::LnPrecise(x, std::log(x));
+            if (!SameBits(got[i], want) && ++mismatches <= 10)
+                ADD_FAILURE() << Name(range.f) << "(" << std::hexfloat << x << ") = " << got[i] << ", precise path "
+                              << want;
+        }
+        EXPECT_EQ(mismatches, 0);
+        std::printf("%s on %d..%d: precise path %.2g of the calls\n", Name(range.f), range.lo, range.hi, share);
+        if (fast::kMathsFirstPhase && fast::kLargeTrigReduction && fast::kLnNearOne) {
+            EXPECT_LE(share, range.maxPrecise) << Name(range.f) << " on " << range.lo << ".." << range.hi;
+        }
+    }
+}
+
 // The 64 x 64-bit product from 32-bit halves, for compilers without a
 // 128-bit integer, agrees with the 128-bit one (where this build has it).
 TEST(Maths, WordProductByHalves) {
@@ -142,6 +196,9 @@ TEST(ExactProducts, BothKernelsGiveTheFastPathsTheSameBits) {
         {Fn::Ln, 0x1.fffffffffffffp-1}, {Fn::Ln, 0x1.6a09e667f3bcdp0}, {Fn::Ln, 0x1.6a09e667f3bcep0},
         {Fn::Sin, 0x1p-27}, {Fn::Sin, 0x1.fffffffffffffp19}, {Fn::Sin, 0x1.921fb54442d18p0},
         {Fn::Cos, 0x1.921fb54442d18p0}, {Fn::Cos, 0x1.921fb54442d18p19}, {Fn::Sin, 355.0}, {Fn::Cos, -0x1p-27},
+        {Fn::Sin, 0x1p20}, {Fn::Cos, 0x1p20}, {Fn::Sin, 0x1.fffffffffffffp1023}, {Fn::Cos, -0x1.fffffffffffffp1023},
+        {Fn::Sin, 0x1p53}, {Fn::Cos, 0x1.921fb54442d18p100}, {Fn::Cos, 0x1.6ac5b262ca1ffp+849},
+        {Fn::Ln, 1 + 0x1p-13}, {Fn::Ln, 1 - 0x1p-13}, {Fn::Ln, 0x1.0007fffffffffp0}, {Fn::Ln, 0x1.ffffffffffffep-1},
         {Fn::Atan, 0x1p-27}, {Fn::Atan, 0x1p60}, {Fn::Atan, -1.0}, {Fn::Atan, 0x1.0000000000001p0},
         {Fn::Atan, 0x1.fffffffffffffp-1}, {Fn::Atan, 0x1.02p-7},
     };
@@ -150,6 +207,7 @@ TEST(ExactProducts, BothKernelsGiveTheFastPathsTheSameBits) {
     std::mt19937_64 g(27);
     for (Fn f : {Fn::Exp, Fn::Ln, Fn::Sin, Fn::Cos, Fn::Atan})
         for (std::uint64_t i = 0; i < 60000; ++i) args.emplace_back(f, RandomArgument(f, g, i));
+    for (int i = 0; i < 20000; ++i) args.emplace_back(Fn::Ln, NearOne(g, 13, 53));
 
     int differences = 0;
     for (const auto& [f, x] : args) {

@@ -133,8 +133,39 @@ template <class Products>
 // plus 2^-68 relative. Where c = 1 and e = 0 (x within 2^-9 of 1) the
 // absolute terms are all proportional to r^3 and fall under 2^-68 of the
 // result too, so err is then relative only.
+//
+// Within 2^-13 of 1 that bound, 2^-66 of the result, is wider than what
+// decides many calls: x - 1 has few bits there, r - r^2/2 (twice as many)
+// often lies on a rounding midpoint or near one, and only r^3/3, r^2/3 of the
+// result, tells which way: up to 1 call in 16 went to the precise path (at
+// 1 +- 2^-45). So there ln(1 + r) has its own bound, relative to r^2:
+// r = x - 1 is exact (Sterbenz), r - r^2/2 = h + e - ql/2 exactly (TwoProd,
+// FastTwoSum), and r^3 P(r) as above (to r^8: left out r^9/9 < 2^-107.1 |h|)
+// rounds within 4.7 * 2^-53 of itself, under 2^-52.3 |r|^3; the two roundings
+// of lo add 2.1 * 2^-106 |h| and 2^-54.5 |r|^3. With |r| < 1.0001 |h| the
+// whole is under (2^-104.7 + 2^-52 r^2) |h|. err, (2^-103 + 2^-50 qh) |h|,
+// is three times that and more, which covers the roundings of qh, of err
+// itself and of the rounding test's sums. Only where r - r^2/2 is a
+// midpoint and r^3/3 under err, x within about 2^-51 of 1, does the
+// rounding test fail for want of precision.
+template <class Products>
+[[gnu::always_inline]] inline bool LnNearOne(double r, double& hi, double& lo, double& err) {
+    double qh, ql, h, e;
+    Products::TwoProd(r, r, qh, ql);
+    FastTwoSum(r, -0.5 * qh, h, e);
+    const double p3 = r * r * r * (1.0 / 3 - r * (0.25 - r * (0.2 - r * (1.0 / 6 - r * (1.0 / 7 - r * 0.125)))));
+    hi = h;
+    lo = (e - 0.5 * ql) + p3;
+    err = (0x1p-103 + 0x1p-50 * qh) * std::fabs(h);
+    return true;
+}
+
 template <class Products>
 [[gnu::always_inline]] inline bool LnFastWith(double x, double& hi, double& lo, double& err) {
+    if (fast::kLnNearOne) {
+        const double r = x - 1.0;
+        if (std::fabs(r) < 0x1p-13) return LnNearOne<Products>(r, hi, lo, err);
+    }
     if (!(x > 0) || x > std::numeric_limits<double>::max()) return false;
     int e = 0;
     if (x < 0x1p-1022) {
