@@ -18,7 +18,7 @@ class PictureTest(PageCase):
 
     def test_gallery(self):
         scenes = sorted(pathlib.Path(page_case.ARGS.scenes).glob('*.velmora.json'))
-        self.assertEqual(len(scenes), 16)
+        self.assertEqual(len(scenes), 20)
         for scene in scenes:
             with self.subTest(scene=scene.name):
                 self.open()
