@@ -98,6 +98,42 @@ TEST(SurfaceMesh, NoWeldingLeavesTheSeamsOpenAndTheGridEndsAtItsLimits) {
     EXPECT_EQ(sheet.Vertices[5 * 4 + 1][1], 0.25 / 3);
 }
 
+// A solid from any surface: the Möbius strip, one-sided, becomes a closed
+// orientable solid whose volume is its area times the thickness; a closed
+// surface becomes two shells, the inner facing into its cavity, so the
+// volume is the material's; scaling makes the longest side the length
+// asked for.
+TEST(SurfaceMesh, ThicknessMakesASolidOfAnySurface) {
+    const double pi = std::acos(-1.0);
+    struct Row {
+        const char* Name;
+        PanelTexts Panel;
+        double Area;  // of the surface, for the solid's volume
+    } rows[] = {
+        // Width 4 round a circle of radius 4: about 2 pi 4 * 4, a little
+        // more for the twist.
+        {"Möbius strip", kMobius, 2 * pi * 4 * 4},
+        {"saddle sheet", Surface("r", "s", "0", "-1", "1", "-1", "1"), 4},
+        {"torus", kTorus, 4 * pi * pi * 4 * 1.6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name);
+        SurfaceMesh mesh;
+        ASSERT_EQ(BuildSurfaceMesh(row.Panel, 160, 16, kDefaultWeldTolerance, mesh), "");
+        ThickenMesh(mesh, 0.1);
+        EXPECT_EQ(mesh.BoundaryEdges, 0);
+        EXPECT_EQ(mesh.NonManifoldEdges, 0);
+        EXPECT_TRUE(mesh.Closed());
+        EXPECT_TRUE(mesh.Orientable);
+        EXPECT_NEAR(SignedVolume(mesh) / (row.Area * 0.1), 1.0, 0.05);
+    }
+    SurfaceMesh mesh;
+    ASSERT_EQ(BuildSurfaceMesh(kTorus, 40, 12, kDefaultWeldTolerance, mesh), "");
+    ScaleMesh(mesh, 80);
+    EXPECT_NEAR(mesh.Max[0] - mesh.Min[0], 80, 1e-9);  // the torus's 11.2 across becomes 80
+    EXPECT_NEAR(mesh.Max[2] - mesh.Min[2], 3.2 * 80 / 11.2, 1e-3);
+}
+
 TEST(SurfaceMesh, ErrorsNameTheFormulaAndThePoint) {
     struct Row {
         PanelTexts Panel;

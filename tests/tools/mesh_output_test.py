@@ -75,6 +75,19 @@ class MeshOutputTest(unittest.TestCase):
         report, _ = self.mesh('torus.velmora.json', '--weld', '0')
         self.assertFalse(report['closed'], 'without welding the seams stay open')
 
+    def test_thickness_makes_printable_solids(self):
+        for scene in ('mobius-strip.velmora.json', 'helicoid.velmora.json', 'torus.velmora.json'):
+            with self.subTest(scene=scene):
+                report, checked = self.mesh(scene, '--size-mm', '80', '--thickness', '2', '--grid', '200x40')
+                self.assertTrue(report['closed'])
+                self.assertTrue(report['orientable'])
+                longest = max(b - a for a, b in zip(report['min'], report['max']))
+                self.assertLess(abs(longest - 82), 2.5, 'about 80 mm and the thickness')
+                for fault in ('disconnected', 'degenerate', 'reversed', 'normals fixed'):
+                    self.assertEqual(checked[fault], 0, fault)
+                self.assertGreater(checked['volume'], 0)
+                self.assertAlmostEqual(checked['volume'] / report['volume'], 1, delta=1e-4)
+
 
 def main():
     global ARGS

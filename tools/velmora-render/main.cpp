@@ -135,6 +135,8 @@ std::string MeshReportText(const SurfaceMesh& Mesh, const RenderOptions& Options
     const nlohmann::ordered_json report = {
         {"grid", {Options.MeshR, Options.MeshS}},
         {"weld", Options.WeldTolerance},
+        {"size_mm", Options.SizeMm > 0 ? nlohmann::ordered_json(Options.SizeMm) : nullptr},
+        {"thickness", Options.Thickness > 0 ? nlohmann::ordered_json(Options.Thickness) : nullptr},
         {"vertices", Mesh.Vertices.size()},
         {"triangles", Mesh.Triangles.size()},
         {"welded", Mesh.Welded},
@@ -156,6 +158,8 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
     if (const std::string error = BuildSurfaceMesh(Panel, Options.MeshR, Options.MeshS, Options.WeldTolerance, mesh);
         !error.empty())
         return Fail(error);
+    if (Options.SizeMm > 0) ScaleMesh(mesh, Options.SizeMm);
+    if (Options.Thickness > 0) ThickenMesh(mesh, Options.Thickness);
     const bool stl = HasExtension(Options.OutputPath, ".stl");
     if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh)); !error.empty())
         return Fail(error);

@@ -2,6 +2,7 @@
 
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 
 namespace velmora {
@@ -73,6 +74,18 @@ bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error) {
     }
     o.WeldTolerance = value;
     o.WeldGiven = true;
+    return true;
+}
+
+bool ParseMillimetres(const std::string& option, const std::string& text, double Max, double& Into,
+                      std::string& error) {
+    double value = 0.0;
+    const std::size_t length = NumberPrefixLength(text);
+    if (length == 0 || length != text.size() || !ConvertNumber(text, value) || !(value > 0.0 && value <= Max)) {
+        error = option + " takes millimetres above 0 and at most " + ShortestFixedText(Max) + ", not " + QuotedText(text);
+        return false;
+    }
+    Into = value;
     return true;
 }
 

@@ -23,6 +23,11 @@ bool ParseGrid(const std::string& text, RenderOptions& o, std::string& error);
 // --weld TOL: a number from 0 to 0.1 (0 welds nothing).
 bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error);
 
+// --size-mm L (above 0, at most 100000) and --thickness MM (above 0, at
+// most 1000), in millimetres.
+bool ParseMillimetres(const std::string& option, const std::string& text, double Max, double& Into,
+                      std::string& error);
+
 // Whether a file name ends in Extension (".webp", lower-case), in any case.
 bool HasExtension(const std::string& path, std::string_view extension);
 

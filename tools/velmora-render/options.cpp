@@ -56,6 +56,9 @@ const char* const kUsage =
     "  --grid RxS            the mesh's grid, each side 1 to 2000 (default 80x20)\n"
     "  --weld TOL            merge mesh vertices closer than TOL times the surface's size\n"
     "                        (default 0.0002; 0 merges none), closing seams and poles\n"
+    "  --size-mm L           scale the mesh so that its longest side is L millimetres\n"
+    "  --thickness MM        make the mesh a printable solid MM thick (after --size-mm),\n"
+    "                        each side moved MM/2 along the normals, the edges closed\n"
     "  --json                print the run's counts and view state as one JSON object,\n"
     "                        with \"params\": the values of the parameters set other than 0\n"
     "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
@@ -86,7 +89,7 @@ namespace {
 // with the value happens once it has been read.
 enum class ValueOption {
     None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs,
-    Grid, Weld
+    Grid, Weld, SizeMm, Thickness
 };
 
 ValueOption ValueOptionOf(std::string_view name) {
@@ -104,6 +107,8 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--frame-ms") return ValueOption::FrameMs;
     if (name == "--grid") return ValueOption::Grid;
     if (name == "--weld") return ValueOption::Weld;
+    if (name == "--size-mm") return ValueOption::SizeMm;
+    if (name == "--thickness") return ValueOption::Thickness;
     return ValueOption::None;
 }
 
@@ -134,8 +139,8 @@ std::string* EvalField(EvalOptions& o, std::string_view name) {
 // animation or turntable would need, checked before anything is drawn.
 // "" or the usage error.
 std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
-    if ((render.GridGiven || render.WeldGiven) && !render.Mesh())
-        return "--grid and --weld go with a mesh: -o FILE.stl or FILE.obj";
+    if ((render.GridGiven || render.WeldGiven || render.SizeMm > 0 || render.Thickness > 0) && !render.Mesh())
+        return "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj";
     if (render.Mesh() && (render.Frames > 0 || render.Animate || !render.WebPagePath.empty() ||
                           render.Width != kDefaultPictureSize || render.Height != kDefaultPictureSize))
         return "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page";
@@ -282,6 +287,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     break;
                 case ValueOption::Weld:
                     if (!ParseWeld(value, render, error)) return std::nullopt;
+                    break;
+                case ValueOption::SizeMm:
+                    if (!ParseMillimetres(name, value, 100000, render.SizeMm, error)) return std::nullopt;
+                    break;
+                case ValueOption::Thickness:
+                    if (!ParseMillimetres(name, value, 1000, render.Thickness, error)) return std::nullopt;
                     break;
                 case ValueOption::None: break;
             }

@@ -56,6 +56,8 @@ struct RenderOptions {
     bool GridGiven = false;
     double WeldTolerance = kDefaultWeldTolerance;
     bool WeldGiven = false;
+    double SizeMm = 0.0;     // --size-mm L: the longest side; 0 keeps world units
+    double Thickness = 0.0;  // --thickness MM: a solid; 0 keeps the surface
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
     bool Json = false;
 

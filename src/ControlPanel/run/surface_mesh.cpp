@@ -140,9 +140,11 @@ Vertex Cross(const Vertex& A, const Vertex& B, const Vertex& C) {
     return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
 }
 
-// Turns the triangles alike along shared edges and each closed, orientable
-// piece outward; counts boundary and non-manifold edges.
-void Orient(SurfaceMesh& Mesh) {
+// Turns the triangles alike along shared edges and, with Outward, each
+// closed, orientable piece outward; counts boundary and non-manifold edges.
+// A thickened solid's pieces are not turned one by one: the shell round a
+// cavity must face into it, away from the material.
+void Orient(SurfaceMesh& Mesh, bool Outward) {
     struct Edge {
         std::int32_t Low, High, Triangle;
         bool Forward;  // the triangle runs Low -> High
@@ -215,7 +217,7 @@ void Orient(SurfaceMesh& Mesh) {
         for (const std::int32_t t : piece)
             if (flip[static_cast<std::size_t>(t)] == 1) std::swap(Mesh.Triangles[static_cast<std::size_t>(t)][1], Mesh.Triangles[static_cast<std::size_t>(t)][2]);
         if (!orientable) Mesh.Orientable = false;
-        if (orientable && closed && Mesh.NonManifoldEdges == 0) {
+        if (Outward && orientable && closed && Mesh.NonManifoldEdges == 0) {
             double volume = 0.0;
             for (const std::int32_t t : piece) {
                 const Triangle& tri = Mesh.Triangles[static_cast<std::size_t>(t)];
@@ -282,8 +284,108 @@ std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Toler
         }
     Mesh.Min = low;
     Mesh.Max = high;
-    Orient(Mesh);
+    Orient(Mesh, true);
     return "";
+}
+
+void ScaleMesh(SurfaceMesh& Mesh, double Length) {
+    double longest = 0.0;
+    for (std::size_t c = 0; c < 3; ++c) longest = std::max(longest, Mesh.Max[c] - Mesh.Min[c]);
+    if (!(longest > 0.0)) return;
+    const double factor = Length / longest;
+    for (Vertex& v : Mesh.Vertices)
+        for (double& x : v) x *= factor;
+    for (std::size_t c = 0; c < 3; ++c) {
+        Mesh.Min[c] *= factor;
+        Mesh.Max[c] *= factor;
+    }
+}
+
+void ThickenMesh(SurfaceMesh& Mesh, double Thickness) {
+    const std::size_t vertices = Mesh.Vertices.size();
+    // Each vertex's normal, its triangles' unit normals summed, each turned
+    // to agree with the first one met.
+    std::vector<Vertex> normal(vertices, Vertex{0, 0, 0});
+    std::vector<Vertex> faceNormal(Mesh.Triangles.size());
+    for (std::size_t t = 0; t < Mesh.Triangles.size(); ++t) {
+        const Triangle& tri = Mesh.Triangles[t];
+        Vertex n = Cross(Mesh.Vertices[static_cast<std::size_t>(tri[0])], Mesh.Vertices[static_cast<std::size_t>(tri[1])],
+                         Mesh.Vertices[static_cast<std::size_t>(tri[2])]);
+        const double length = std::hypot(n[0], n[1], n[2]);
+        for (double& x : n) x /= length;  // dropped triangles have an area
+        faceNormal[t] = n;
+        for (const std::int32_t v : tri) {
+            Vertex& sum = normal[static_cast<std::size_t>(v)];
+            const double agree = sum[0] * n[0] + sum[1] * n[1] + sum[2] * n[2];
+            for (std::size_t c = 0; c < 3; ++c) sum[c] += agree < 0.0 ? -n[c] : n[c];
+        }
+    }
+    // Vertex v's two sides: 2v moved along its normal, 2v + 1 against it.
+    std::vector<Vertex> solid(2 * vertices);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const Vertex& n = normal[v];
+        const double length = std::hypot(n[0], n[1], n[2]);
+        const double step = length > 0.0 ? Thickness / 2 / length : 0.0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            solid[2 * v][c] = Mesh.Vertices[v][c] + step * n[c];
+            solid[2 * v + 1][c] = Mesh.Vertices[v][c] - step * n[c];
+        }
+    }
+    // The side of vertex v that triangle t's normal points to.
+    const auto side = [&](std::size_t t, std::int32_t v, bool Up) {
+        const Vertex& a = faceNormal[t];
+        const Vertex& b = normal[static_cast<std::size_t>(v)];
+        const bool along = a[0] * b[0] + a[1] * b[1] + a[2] * b[2] >= 0.0;
+        return 2 * v + (along == Up ? 0 : 1);
+    };
+    // Boundary edges, by their triangle: each gets a rim.
+    struct Edge {
+        std::int32_t Low, High, Triangle, From, To;
+        bool operator<(const Edge& o) const { return std::tie(Low, High) < std::tie(o.Low, o.High); }
+    };
+    std::vector<Edge> edges;
+    edges.reserve(3 * Mesh.Triangles.size());
+    for (std::size_t t = 0; t < Mesh.Triangles.size(); ++t)
+        for (int e = 0; e < 3; ++e) {
+            const std::int32_t a = Mesh.Triangles[t][static_cast<std::size_t>(e)];
+            const std::int32_t b = Mesh.Triangles[t][static_cast<std::size_t>((e + 1) % 3)];
+            edges.push_back({std::min(a, b), std::max(a, b), static_cast<std::int32_t>(t), a, b});
+        }
+    std::sort(edges.begin(), edges.end());
+    std::vector<Triangle> triangles;
+    triangles.reserve(2 * Mesh.Triangles.size() + 2 * edges.size() / 3);
+    for (std::size_t t = 0; t < Mesh.Triangles.size(); ++t) {
+        const Triangle& tri = Mesh.Triangles[t];
+        triangles.push_back({side(t, tri[0], true), side(t, tri[1], true), side(t, tri[2], true)});
+        triangles.push_back({side(t, tri[0], false), side(t, tri[2], false), side(t, tri[1], false)});
+    }
+    for (std::size_t k = 0; k < edges.size(); ++k) {
+        const bool alone = (k == 0 || edges[k - 1] < edges[k]) && (k + 1 == edges.size() || edges[k] < edges[k + 1]);
+        if (!alone) continue;
+        const Edge& e = edges[k];
+        const std::size_t t = static_cast<std::size_t>(e.Triangle);
+        const std::int32_t aUp = side(t, e.From, true), bUp = side(t, e.To, true);
+        const std::int32_t aDown = side(t, e.From, false), bDown = side(t, e.To, false);
+        triangles.push_back({bUp, aUp, aDown});
+        triangles.push_back({bUp, aDown, bDown});
+    }
+    Mesh.Vertices = std::move(solid);
+    Mesh.Triangles = std::move(triangles);
+    Mesh.BoundaryEdges = 0;
+    Mesh.NonManifoldEdges = 0;
+    Mesh.Orientable = true;
+    for (std::size_t c = 0; c < 3; ++c) {
+        Mesh.Min[c] = Mesh.Max[c] = Mesh.Vertices.empty() ? 0.0 : Mesh.Vertices[0][c];
+        for (const Vertex& v : Mesh.Vertices) {
+            Mesh.Min[c] = std::min(Mesh.Min[c], v[c]);
+            Mesh.Max[c] = std::max(Mesh.Max[c], v[c]);
+        }
+    }
+    // Built so: each side faces away from the material between the sides,
+    // and the rims follow; the walk only confirms it.
+    Orient(Mesh, false);
+    if (SignedVolume(Mesh) < 0.0)
+        for (Triangle& t : Mesh.Triangles) std::swap(t[1], t[2]);
 }
 
 double SignedVolume(const SurfaceMesh& Mesh) {

@@ -52,6 +52,21 @@ struct SurfaceMesh {
 // at r = R, s = S"); Mesh is then empty.
 std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh);
 
+// Scales the mesh about the origin so that the longest side of its
+// bounding box is Length (for a printer: millimetres). A mesh of no size is
+// left as it is.
+void ScaleMesh(SurfaceMesh& Mesh, double Length);
+
+// Makes a printable solid of the surface: each side moved Thickness / 2
+// along the vertices' normals, and the boundary closed by a rim between the
+// two sides. A vertex's normal is the sum of its triangles' normals, each
+// turned to agree with the first, so a one-sided surface (a Möbius strip)
+// gets a solid too: each triangle's two copies take the offset vertex on
+// the side its own normal points to. The solid is then oriented as a
+// built mesh is. Self-intersection, where the offset is thicker than the
+// surface's curvature allows, is not looked for.
+void ThickenMesh(SurfaceMesh& Mesh, double Thickness);
+
 // Binary STL: an 80-byte header, the triangle count and each triangle's
 // unit normal and corners as little-endian 32-bit floats.
 std::string MeshStl(const SurfaceMesh& Mesh);
