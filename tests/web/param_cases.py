@@ -251,6 +251,46 @@ class ParamTest(PageCase):
                 self.driver.find_element(By.ID, 'SaveAnimation').click()
                 self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, message)
 
+    def test_a_frame_that_fails_gives_velmora_renders_message_and_no_file(self):
+        formula = '2*sin(s)+ln(T)'
+        # Drawn at T = 0.5; the animation from 0 fails on its first frame.
+        self.open(self.server.url + '#v=2&rough=0&z=' + urllib.parse.quote(formula, safe='()*') + '&p.T=0.5')
+        self.idle()
+        for old in self.downloads.glob('*.png'):
+            old.unlink()
+        self.set_field('AnimationFrames', '3')
+        self.driver.find_element(By.ID, 'SaveAnimation').click()
+        for _ in range(3000):
+            if self.driver.execute_script('return document.getElementById("errorBox").open'):
+                break
+            time.sleep(0.01)
+        expected = subprocess.run(
+            [page_case.ARGS.render, '--z', formula, '--rough', '0', '--param', 'T=0.5', '--animate', 'T=0:1', '--frames', '3',
+             '-o', str(self.work / 'failing.webp')], capture_output=True, text=True).stderr.strip()
+        self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, expected)
+        self.assertIn('animation frame 1 of 3', expected)
+        self.assertTrue(self.driver.find_element(By.ID, 'SaveAnimation').is_enabled())
+        self.assertEqual(list(self.downloads.glob('*.png')), [])
+
+    def test_stop_animation_ends_it_and_saves_nothing(self):
+        self.open(self.server.url + T_WAVE)
+        self.idle()
+        for old in self.downloads.glob('*.png'):
+            old.unlink()
+        self.set_field('AnimationFrames', '720')
+        self.driver.find_element(By.ID, 'SaveAnimation').click()
+        self.assertFalse(self.driver.find_element(By.ID, 'SaveAnimation').is_enabled())
+        for _ in range(1000):   # a frame or two drawn first
+            if self.driver.execute_script('return document.getElementById("AnimationProgress").value') >= 1:
+                break
+            time.sleep(0.01)
+        self.driver.find_element(By.ID, 'StopAnimation').click()
+        self.assertEqual(self.driver.find_element(By.ID, 'AnimationNote').text, 'Animation stopped')
+        self.assertTrue(self.driver.find_element(By.ID, 'SaveAnimation').is_enabled())
+        self.assertFalse(self.driver.find_element(By.ID, 'AnimationProgress').is_displayed())
+        time.sleep(0.5)
+        self.assertEqual(list(self.downloads.glob('*.png')), [])
+
     def test_file_names_follow_the_scenes_title(self):
         self.open()
         self.idle()

@@ -295,11 +295,12 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
     result.set("status", std::string(failed ? "error" : outcome.status == RunOutcome::Status::Stopped ? "stopped" : "finished"));
     result.set("error", outcome.ErrorText);
     result.set("patches", outcome.PatchCount);
-    // Where a formula failed, for the session's note.
+    // Where a formula failed, and the parameters it reads, for the session's note.
     result.set("fault", outcome.status == RunOutcome::Status::Fault);
     result.set("formula", outcome.ErrorFormula == 0 ? std::string() : std::string(1, outcome.ErrorFormula));
     result.set("r", outcome.ErrorR);
     result.set("s", outcome.ErrorS);
+    result.set("params", outcome.ErrorParams);
     return result;
 }
 
@@ -316,6 +317,7 @@ RunOutcome OutcomeOf(const val& Result) {
         if (!formula.empty()) outcome.ErrorFormula = formula[0];
         outcome.ErrorR = Result["r"].as<double>();
         outcome.ErrorS = Result["s"].as<double>();
+        outcome.ErrorParams = Result["params"].as<std::string>();
     }
     return outcome;
 }
