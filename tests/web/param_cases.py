@@ -241,15 +241,20 @@ class ParamTest(PageCase):
                     self.assertTrue(rgb == expected, f'{loop}: frame {f} (T = {value}) differs from velmora-render')
 
     def test_save_animation_refuses_bad_settings_with_a_message(self):
-        rows = [(1, 'Save Animation: frames must be from 2 to 720'),
-                (721, 'Save Animation: frames must be from 2 to 720')]
-        for frames, message in rows:
-            with self.subTest(frames=frames):
+        # (field, text, the message: velmora-render's rule for --frames and --frame-ms)
+        rows = [('AnimationFrames', '1', 'Frames takes a whole number of frames from 2 to 720, not "1"'),
+                ('AnimationFrames', '2.5', 'Frames takes a whole number of frames from 2 to 720, not "2.5"'),
+                ('AnimationFrameMs', '60001',
+                 'Frame ms takes a whole number of milliseconds from 1 to 60000, not "60001"'),
+                ('ParamFrom_T', '1e999', 'Floating point overflow')]
+        for field, text, message in rows:
+            with self.subTest(field=field, text=text):
                 self.open(self.server.url + T_WAVE)
                 self.idle()
-                self.set_field('AnimationFrames', str(frames))
+                self.set_field(field, text)
                 self.driver.find_element(By.ID, 'SaveAnimation').click()
-                self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, message)
+                self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, f'Save Animation: {message}')
+                self.assertFalse(self.driver.find_element(By.ID, 'StopAnimation').is_displayed())
 
     def test_a_frame_that_fails_gives_velmora_renders_message_and_no_file(self):
         formula = '2*sin(s)+ln(T)'

@@ -423,24 +423,24 @@ int PlayAt(const val& Param, double ElapsedSeconds, double PeriodSeconds, const 
     return PlayPosition(RangeOf(Param), ElapsedSeconds, PeriodSeconds, LoopOf(Loop));
 }
 
-// An animation of the parameter Name from the texts From to To in Frames
-// values: {fileFrames} or {error}, checked as velmora-render checks it.
-val AnimationPlan(const std::string& Name, const std::string& From, const std::string& To, int Frames,
-                  const std::string& Loop, int FrameMs) {
+// An animation of the parameter Name from the texts From to To, with the
+// texts of its number of values and frame time: {frames, frameMs,
+// fileFrames}, or {error} (the setting named as the page names it, its
+// rule the core's, as velmora-render reads its options).
+val AnimationPlan(const std::string& Name, const std::string& From, const std::string& To,
+                  const std::string& FramesText, const std::string& Loop, const std::string& FrameMsText) {
     val result = val::object();
-    const int index = ParamIndex(Name);
+    int frames = 0, frameMs = 0;
     std::string error;
-    double from = 0.0, to = 0.0;
-    if (index < 0) error = "no parameter " + Name;
-    else if (Frames < kMinAnimationFrames || Frames > kMaxAnimationFrames)
-        error = "frames must be from " + std::to_string(kMinAnimationFrames) + " to " +
-                std::to_string(kMaxAnimationFrames);
-    else if (FrameMs < 1 || FrameMs > kMaxAnimationFrameMs)
-        error = "the frame time must be from 1 to " + std::to_string(kMaxAnimationFrameMs) + " ms";
+    if (ParamIndex(Name) < 0) error = "no parameter " + Name;
+    else if (std::string takes = ReadAnimationFrames(FramesText, frames); !takes.empty())
+        error = "Frames takes " + takes;
+    else if (std::string takes = ReadAnimationFrameMs(FrameMsText, frameMs); !takes.empty())
+        error = "Frame ms takes " + takes;
     else {
         try {
-            from = TextToNumber(From);
-            to = TextToNumber(To);
+            TextToNumber(From);
+            TextToNumber(To);
         } catch (const FloatingPointFault& fault) {
             error = fault.what();
         }
@@ -449,7 +449,9 @@ val AnimationPlan(const std::string& Name, const std::string& From, const std::s
         result.set("error", error);
         return result;
     }
-    result.set("fileFrames", AnimationFileFrames(Frames, LoopOf(Loop)));
+    result.set("frames", frames);
+    result.set("frameMs", frameMs);
+    result.set("fileFrames", AnimationFileFrames(frames, LoopOf(Loop)));
     return result;
 }
 

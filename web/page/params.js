@@ -196,10 +196,8 @@ function attachAnimation(page, makeWorker, sweptName, textsOfParam) {
     if (!name || job !== null) return;
     const param = textsOfParam(name);
     const loop = byId('PlayLoop').value;
-    const frames = Number(byId('AnimationFrames').value);
-    const frameMs = Number(byId('AnimationFrameMs').value);
-    const plan = core.animationPlan(name, param.from, param.to, Number.isInteger(frames) ? frames : 0, loop,
-                                    Number.isInteger(frameMs) ? frameMs : 0);
+    const plan = core.animationPlan(name, param.from, param.to, byId('AnimationFrames').value, loop,
+                                    byId('AnimationFrameMs').value);
     if (plan.error !== undefined) {
       page.showError(`Save Animation: ${plan.error}`);
       return;
@@ -232,7 +230,7 @@ function attachAnimation(page, makeWorker, sweptName, textsOfParam) {
     };
     worker.postMessage({ type: 'init', module: page.runner.module, noise: '' });
     worker.postMessage({ type: 'animate', texts: page.texts(), name, from: param.from, to: param.to,
-                         frames, loop, frameMs, fileFrames: plan.fileFrames });
+                         frames: plan.frames, loop, frameMs: plan.frameMs, fileFrames: plan.fileFrames });
   });
   page.onAnimationSaved = [];
 }

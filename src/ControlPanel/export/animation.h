@@ -15,11 +15,7 @@
 
 namespace velmora {
 
-inline constexpr int kMinAnimationFrames = 2;
-inline constexpr int kMaxAnimationFrames = 720;
-inline constexpr int kDefaultAnimationFrameMs = 40;
-inline constexpr int kMaxAnimationFrameMs = 60000;
-
+// The limits of Frames and FrameMs: param_sweep.h.
 struct AnimationSettings {
     std::size_t Param = 0;     // which parameter, by its place in kParamNames
     std::string From, To;      // read as the parameter's value text is
