@@ -300,14 +300,16 @@ class ParamTest(PageCase):
         self.open()
         self.idle()
         scene = self.work / 'titled.velmora.json'
-        scene.write_text('{"format": "velmora-scene", "version": 1, "title": "My  Torus"}')
+        scene.write_text('{"format": "velmora-scene", "version": 1, "title": "My  Torus", "z": "2*sin(s)+T*cos(r)"}')
         self.driver.find_element(By.ID, 'SceneFile').send_keys(str(scene))
         self.idle()
-        for button, name in [('SaveScene', 'my-torus.velmora.json'), ('SavePicture', 'my-torus.png')]:
+        self.set_field('AnimationFrames', '2')
+        for button, name in [('SaveScene', 'my-torus.velmora.json'), ('SavePicture', 'my-torus.png'),
+                             ('SaveAnimation', 'my-torus-T.png')]:
             with self.subTest(button=button):
                 saved = self.downloads / name
                 self.driver.find_element(By.ID, button).click()
-                for _ in range(500):
+                for _ in range(3000):
                     if saved.exists() and saved.stat().st_size > 0:
                         break
                     time.sleep(0.01)

@@ -210,7 +210,7 @@ function attachAnimation(page, makeWorker, sweptName, textsOfParam) {
     stop.hidden = false;
     button.disabled = true;
     byId('AnimationNote').textContent = '';
-    const fileName = core.pictureFileName(page.sceneTitle || '', '.png');
+    const fileName = core.pictureFileName(page.sceneTitle, `-${name}.png`);
     worker.onmessage = (e) => {
       const m = e.data;
       if (job === null || job.worker !== worker) return;
