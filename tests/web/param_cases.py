@@ -241,17 +241,25 @@ class ParamTest(PageCase):
                     self.assertTrue(rgb == expected, f'{loop}: frame {f} (T = {value}) differs from velmora-render')
 
     def test_save_animation_refuses_bad_settings_with_a_message(self):
-        # (field, text, the message: velmora-render's rule for --frames and --frame-ms)
-        rows = [('AnimationFrames', '1', 'Frames takes a whole number of frames from 2 to 720, not "1"'),
-                ('AnimationFrames', '2.5', 'Frames takes a whole number of frames from 2 to 720, not "2.5"'),
-                ('AnimationFrameMs', '60001',
+        # velmora-render's word on 720 frames there and back at 500 x 500.
+        over = subprocess.run([page_case.ARGS.render, '--animate', 'T=0:1', '--frames', '720', '--loop',
+                               'forward-and-back', '-o', str(self.work / 'over.webp')],
+                              capture_output=True, text=True).stderr.splitlines()[0]
+        self.assertTrue(over.startswith('velmora-render: an animation of 1438 frames'), over)
+        # (fields and their texts, the message: velmora-render's rules for
+        # --frames, --frame-ms, its values and its memory limit)
+        rows = [({'AnimationFrames': '1'}, 'Frames takes a whole number of frames from 2 to 720, not "1"'),
+                ({'AnimationFrames': '2.5'}, 'Frames takes a whole number of frames from 2 to 720, not "2.5"'),
+                ({'AnimationFrameMs': '60001'},
                  'Frame ms takes a whole number of milliseconds from 1 to 60000, not "60001"'),
-                ('ParamFrom_T', '1e999', 'Floating point overflow')]
-        for field, text, message in rows:
-            with self.subTest(field=field, text=text):
+                ({'ParamFrom_T': '1e999'}, 'Floating point overflow'),
+                ({'AnimationFrames': '720', 'PlayLoop': 'forward-and-back'}, over[len('velmora-render: '):])]
+        for fields, message in rows:
+            with self.subTest(fields=fields):
                 self.open(self.server.url + T_WAVE)
                 self.idle()
-                self.set_field(field, text)
+                for field, text in fields.items():
+                    self.set_field(field, text)
                 self.driver.find_element(By.ID, 'SaveAnimation').click()
                 self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, f'Save Animation: {message}')
                 self.assertFalse(self.driver.find_element(By.ID, 'StopAnimation').is_displayed())

@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/explore_texts.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
+#include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/progress_note.h"
@@ -445,6 +445,7 @@ val AnimationPlan(const std::string& Name, const std::string& From, const std::s
             error = fault.what();
         }
     }
+    if (error.empty()) error = AnimationLimitError(kSide, kSide, AnimationFileFrames(frames, LoopOf(Loop)));
     if (!error.empty()) {
         result.set("error", error);
         return result;
