@@ -248,12 +248,17 @@ class ParamTest(PageCase):
         self.assertTrue(over.startswith('velmora-render: an animation of 1438 frames'), over)
         # (fields and their texts, the message: velmora-render's rules for
         # --frames, --frame-ms, its values and its memory limit)
-        rows = [({'AnimationFrames': '1'}, 'Frames takes a whole number of frames from 2 to 720, not "1"'),
-                ({'AnimationFrames': '2.5'}, 'Frames takes a whole number of frames from 2 to 720, not "2.5"'),
+        plan = 'Save Animation: '   # refused before anything is drawn
+        rows = [({'AnimationFrames': '1'}, plan + 'Frames takes a whole number of frames from 2 to 720, not "1"'),
+                ({'AnimationFrames': '2.5'}, plan + 'Frames takes a whole number of frames from 2 to 720, not "2.5"'),
                 ({'AnimationFrameMs': '60001'},
-                 'Frame ms takes a whole number of milliseconds from 1 to 60000, not "60001"'),
-                ({'ParamFrom_T': '1e999'}, 'Floating point overflow'),
-                ({'AnimationFrames': '720', 'PlayLoop': 'forward-and-back'}, over[len('velmora-render: '):])]
+                 plan + 'Frame ms takes a whole number of milliseconds from 1 to 60000, not "60001"'),
+                ({'ParamFrom_T': '1e999'}, plan + 'Floating point overflow'),
+                ({'AnimationFrames': '720', 'PlayLoop': 'forward-and-back'}, plan + over[len('velmora-render: '):]),
+                # Values beyond a double, found as the frames are drawn, in velmora-render's words.
+                ({'ParamFrom_T': '-1.7e308', 'ParamTo_T': '1.7e308'}, subprocess.run(
+                    [page_case.ARGS.render, '--animate', 'T=-1.7e308:1.7e308', '--frames', '50', '-o',
+                     str(self.work / 'over.webp')], capture_output=True, text=True).stderr.strip())]
         for fields, message in rows:
             with self.subTest(fields=fields):
                 self.open(self.server.url + T_WAVE)
@@ -261,7 +266,11 @@ class ParamTest(PageCase):
                 for field, text in fields.items():
                     self.set_field(field, text)
                 self.driver.find_element(By.ID, 'SaveAnimation').click()
-                self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, f'Save Animation: {message}')
+                for _ in range(1000):
+                    if self.driver.execute_script('return document.getElementById("errorBox").open'):
+                        break
+                    time.sleep(0.01)
+                self.assertEqual(self.driver.find_element(By.ID, 'errorText').text, message)
                 self.assertFalse(self.driver.find_element(By.ID, 'StopAnimation').is_displayed())
 
     def test_a_frame_that_fails_gives_velmora_renders_message_and_no_file(self):

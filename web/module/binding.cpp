@@ -27,6 +27,7 @@
 #include "ControlPanel/run/scene_link.h"
 #include "ControlPanel/run/session_rules.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -473,8 +474,10 @@ val AnimationFrameTexts(const val& Texts, const std::string& Name, const std::st
     }
     const int k = AnimationValueIndex(F, Frames, LoopOf(Loop));
     if (index < 0 || !AnimationValue(from, to, k, Frames, at)) {
-        result.set("error", std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(F + 1) + ", " +
-                                Name + " from " + From + " to " + To + ")");
+        // velmora-render's words (RenderAnimation).
+        result.set("error", std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(F + 1) + " of " +
+                                std::to_string(AnimationFileFrames(Frames, LoopOf(Loop))) + ", " + Name + " from " +
+                                ShownText(From) + " to " + ShownText(To) + ")");
         return result;
     }
     texts.Params.Param[static_cast<std::size_t>(index)].Value = AnimationValueText(at);
