@@ -131,6 +131,9 @@ class ParamTest(PageCase):
         self.assertEqual(self.param('T').get_attribute('value'), '0.5')
         self.assertEqual(self.param('T', 'Slider').get_attribute('value'), '50')
         self.assertEqual(self.driver.find_element(By.ID, 'SweepParam').get_attribute('value'), 'T')
+        # velmora-render's defaults: a 5 s period, 40 ms a frame; 50 frames.
+        self.assertEqual([self.driver.find_element(By.ID, i).get_attribute('value')
+                          for i in ['PlayPeriod', 'AnimationFrames', 'AnimationFrameMs']], ['5', '50', '40'])
         for name, suffix in [('T', ''), ('T', ' from'), ('X', ' step')]:
             part = {'': 'Value', ' from': 'From', ' step': 'Step'}[suffix]
             self.assertEqual(self.param(name, part).accessible_name, f'Parameter {name}{suffix}')

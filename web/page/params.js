@@ -21,6 +21,9 @@ export function attachParams(page, makeWorker) {
   const rows = document.getElementById('ParamRows');
   const sweep = document.getElementById('SweepParam');
   let shown = '';   // the names the formulas read
+  // The core's defaults (the page's own: 50 frames).
+  document.getElementById('PlayPeriod').value = String(core.defaultPlayPeriod());
+  document.getElementById('AnimationFrameMs').value = String(core.defaultFrameMs());
 
   for (const name of names) {
     const row = document.createElement('div');
