@@ -16,7 +16,7 @@ import re
 import shutil
 
 # The modules in the order the bundle needs them (each after its imports).
-MODULES = ['gallery.js', 'assets.js', 'runner.js', 'explore.js', 'files.js', 'main.js']
+MODULES = ['gallery.js', 'assets.js', 'runner.js', 'explore.js', 'files.js', 'params.js', 'main.js']
 PRELOAD_MARKER = '<!--VELMORA-PRELOAD-->'
 PREVIEW_MARKER = '<!--VELMORA-PREVIEW-->'
 

@@ -175,5 +175,41 @@ TEST(ParamSweep, AnimationFramesGoForwardOrThereAndBackWithoutRepeatingTheEnds) 
     EXPECT_FALSE(AnimationValue(-1.7e308, 1.7e308, 1, 2, value));  // the span overflows
 }
 
+TEST(ParamSweep, AnimationSettingTexts) {
+    // (text, frames read or what the setting takes; frame time read or what it takes)
+    const struct Row {
+        const char* Text;
+        int Frames;
+        const char* FramesError;
+        int Ms;
+        const char* MsError;
+    } rows[] = {
+        {"2", 2, "", 2, ""},
+        {"720", 720, "", 720, ""},
+        {"60000", -1, "a whole number of frames from 2 to 720, not \"60000\"", 60000, ""},
+        {"1", -1, "a whole number of frames from 2 to 720, not \"1\"", 1, ""},
+        {"0", -1, "a whole number of frames from 2 to 720, not \"0\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \"0\""},
+        {"99999999999999999999", -1, "a whole number of frames from 2 to 720, not \"99999999999999999999\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \"99999999999999999999\""},
+        // Digits only: no sign, blank, point or exponent, and not empty.
+        {"+5", -1, "a whole number of frames from 2 to 720, not \"+5\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \"+5\""},
+        {" 5", -1, "a whole number of frames from 2 to 720, not \" 5\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \" 5\""},
+        {"5.0", -1, "a whole number of frames from 2 to 720, not \"5.0\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \"5.0\""},
+        {"", -1, "a whole number of frames from 2 to 720, not \"\"", -1,
+         "a whole number of milliseconds from 1 to 60000, not \"\""},
+    };
+    for (const Row& row : rows) {
+        int frames = -1, ms = -1;
+        EXPECT_EQ(ReadAnimationFrames(row.Text, frames), row.FramesError) << row.Text;
+        EXPECT_EQ(frames, row.Frames) << row.Text;
+        EXPECT_EQ(ReadAnimationFrameMs(row.Text, ms), row.MsError) << row.Text;
+        EXPECT_EQ(ms, row.Ms) << row.Text;
+    }
+}
+
 }  // namespace
 }  // namespace velmora

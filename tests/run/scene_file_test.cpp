@@ -271,6 +271,29 @@ TEST(SceneFile, ASuggestedNameIsOnePlainFileName) {
     for (const Case& c : cases) EXPECT_EQ(SceneFileName(c.stem), c.name) << c.stem;
 }
 
+TEST(SceneFile, NamesFromATitle) {
+    // (title, the scene's name, the picture's)
+    const struct Case {
+        std::string title, scene, picture;
+    } cases[] = {
+        {"Torus", "torus.velmora.json", "torus.png"},
+        {"  Klein \t Bottle\n", "klein-bottle.velmora.json", "klein-bottle.png"},
+        {"Sea Shell (2)", "sea-shell-(2).velmora.json", "sea-shell-(2).png"},
+        // Letters beyond ASCII as written; no title names a folder or a hidden file.
+        {"\u010cty\u0159l\u00edstek", "\u010cty\u0159l\u00edstek.velmora.json", "\u010cty\u0159l\u00edstek.png"},
+        {"../Etc/Passwd", "etc-passwd.velmora.json", "etc-passwd.png"},
+        {" .Hidden", "hidden.velmora.json", "hidden.png"},
+        {"", "scene.velmora.json", "velmora.png"},
+        {" \t ", "scene.velmora.json", "velmora.png"},
+        {"--", "scene.velmora.json", "velmora.png"},
+        {std::string(150, 'A'), std::string(100, 'a') + ".velmora.json", std::string(100, 'a') + ".png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SceneFileNameOfTitle(c.title), c.scene) << c.title;
+        EXPECT_EQ(PictureFileNameOfTitle(c.title, ".png"), c.picture) << c.title;
+    }
+}
+
 TEST(SceneFile, ThePreloadedSceneCannotChangeThePage) {
     struct Case {
         std::string title, name;

@@ -94,7 +94,8 @@ class FileTest(PageCase):
         self.driver.find_element(By.ID, 'SceneFile').send_keys(str(scene))
         self.idle()
         self.set_field('EditAlfa', '41')
-        saved = self.downloads / 'scene.velmora.json'
+        # Offered under the name of the scene's title, as the gallery's files are named.
+        saved = self.downloads / scene.name
         if saved.exists():
             saved.unlink()
         self.driver.find_element(By.ID, 'SaveScene').click()

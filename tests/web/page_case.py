@@ -22,6 +22,9 @@ def options_of(texts):
     options = []
     for control, option in FIELDS.items():
         options += [f'--{option}', texts[control]]
+    for name, param in texts.get('Params', {}).items():
+        if param['value'] != '0':
+            options += ['--param', f'{name}={param["value"]}']
     return options + (['--disp'] if texts['CheckDisp'] else [])
 
 

@@ -146,14 +146,9 @@ bool ParseAnimate(const std::string& value, RenderOptions& o, std::string& error
 }
 
 bool ParseAnimationFrames(const std::string& value, RenderOptions& o, std::string& error) {
-    const auto frames = WholeNumber(value);
-    if (!frames || *frames < kMinAnimationFrames || *frames > kMaxAnimationFrames) {
-        error = "--frames takes a whole number of frames from " + std::to_string(kMinAnimationFrames) + " to " +
-                std::to_string(kMaxAnimationFrames) + ", not " + QuotedText(value);
-        return false;
-    }
-    o.Animation.Frames = *frames;
-    return true;
+    const std::string takes = ReadAnimationFrames(value, o.Animation.Frames);
+    if (!takes.empty()) error = "--frames takes " + takes;
+    return takes.empty();
 }
 
 bool ParseLoop(const std::string& value, RenderOptions& o, std::string& error) {
@@ -169,14 +164,9 @@ bool ParseLoop(const std::string& value, RenderOptions& o, std::string& error) {
 }
 
 bool ParseFrameMs(const std::string& value, RenderOptions& o, std::string& error) {
-    const auto ms = WholeNumber(value);
-    if (!ms || *ms < 1 || *ms > kMaxAnimationFrameMs) {
-        error = "--frame-ms takes a whole number of milliseconds from 1 to " + std::to_string(kMaxAnimationFrameMs) +
-                ", not " + QuotedText(value);
-        return false;
-    }
-    o.Animation.FrameMs = *ms;
-    return true;
+    const std::string takes = ReadAnimationFrameMs(value, o.Animation.FrameMs);
+    if (!takes.empty()) error = "--frame-ms takes " + takes;
+    return takes.empty();
 }
 
 }  // namespace velmora

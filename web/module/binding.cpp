@@ -3,7 +3,8 @@
 // files and links with their messages, the session's rules (which report
 // counts, box or note, the progress line, Esc after a drag), and the run
 // itself. Texts travel as objects keyed by the panel's control names
-// ("EditAlfa", ..., and "CheckDisp" for the check box).
+// ("EditAlfa", ..., and "CheckDisp" for the check box), the parameters
+// under "Params": {K: {value, from, to, step}, ...}.
 
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
@@ -11,18 +12,25 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ControlPanel/run/explore_texts.h"
+#include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/formula_params.h"
+#include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/progress_note.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/scene_link.h"
 #include "ControlPanel/run/session_rules.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
+#include "Graph3d_2005/numbers/text_to_number.h"
 #include "png_encoder.h"
 
 using emscripten::val;
@@ -39,13 +47,39 @@ PanelTexts TextsOf(const val& Object) {
         if (text.isString()) texts.*field.Text = text.as<std::string>();
     }
     texts.CheckDisp = Object["CheckDisp"].as<bool>();
+    const val params = Object["Params"];
+    if (!params.isUndefined() && !params.isNull()) {
+        for (std::size_t k = 0; k < kParamCount; ++k) {
+            const val param = params[std::string(1, kParamNames[k])];
+            if (param.isUndefined() || param.isNull()) continue;
+            ParamText& into = texts.Params.Param[k];
+            for (auto [key, text] : {std::pair{"value", &into.Value}, {"from", &into.From}, {"to", &into.To},
+                                     {"step", &into.Step}}) {
+                const val v = param[key];
+                if (v.isString()) *text = v.as<std::string>();
+            }
+        }
+    }
     return texts;
+}
+
+val ParamObject(const ParamText& Param) {
+    val object = val::object();
+    object.set("value", Param.Value);
+    object.set("from", Param.From);
+    object.set("to", Param.To);
+    object.set("step", Param.Step);
+    return object;
 }
 
 val ObjectOf(const PanelTexts& Texts) {
     val object = val::object();
     for (const PanelField& field : kPanelFields) object.set(std::string(field.Control), Texts.*field.Text);
     object.set("CheckDisp", Texts.CheckDisp);
+    val params = val::object();
+    for (std::size_t k = 0; k < kParamCount; ++k)
+        params.set(std::string(1, kParamNames[k]), ParamObject(Texts.Params.Param[k]));
+    object.set("Params", params);
     return object;
 }
 
@@ -132,7 +166,6 @@ val ReadSceneText(const std::string& Text, const std::string& Name) {
     Scene scene;
     val result = val::object();
     std::string error = ParseScene(Text, Name, scene);
-    if (error.empty()) error = ParamsNotShown(scene.Texts, Name);
     if (!error.empty()) {
         result.set("error", error);
         return result;
@@ -178,7 +211,6 @@ val ReadLink(const std::string& Fragment) {
     PanelTexts texts;
     val result = val::object();
     std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts) : std::string();
-    if (error.empty()) error = ParamsNotShown(texts, "link");
     if (!error.empty()) {
         result.set("error", error);
         return result;
@@ -264,11 +296,12 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
     result.set("status", std::string(failed ? "error" : outcome.status == RunOutcome::Status::Stopped ? "stopped" : "finished"));
     result.set("error", outcome.ErrorText);
     result.set("patches", outcome.PatchCount);
-    // Where a formula failed, for the session's note.
+    // Where a formula failed, and the parameters it reads, for the session's note.
     result.set("fault", outcome.status == RunOutcome::Status::Fault);
     result.set("formula", outcome.ErrorFormula == 0 ? std::string() : std::string(1, outcome.ErrorFormula));
     result.set("r", outcome.ErrorR);
     result.set("s", outcome.ErrorS);
+    result.set("params", outcome.ErrorParams);
     return result;
 }
 
@@ -285,6 +318,7 @@ RunOutcome OutcomeOf(const val& Result) {
         if (!formula.empty()) outcome.ErrorFormula = formula[0];
         outcome.ErrorR = Result["r"].as<double>();
         outcome.ErrorS = Result["s"].as<double>();
+        outcome.ErrorParams = Result["params"].as<std::string>();
     }
     return outcome;
 }
@@ -332,6 +366,161 @@ bool EscPutsBack(bool ShownAtPress, const val& AtPress, const val& Now) {
 std::string NoiseState() { return std::to_string(Context().Noise.State()); }
 void SetNoiseState(const std::string& State) { Context().Noise.SetState(std::stoull(State)); }
 
+// ---- The parameters' section: every value and position from param_sweep.h ----
+
+// The names the formulas read, in kParamNames order ("KT").
+std::string ParamsReadText(const std::string& X, const std::string& Y, const std::string& Z) {
+    return ParamsRead(X, Y, Z);
+}
+
+// The parameter Name's slider from its texts {value, from, to, step}:
+// {steps, position} (where its value stands), or {error}.
+val Slider(const std::string& Name, const val& Param) {
+    ParamText text;
+    text.Value = Param["value"].as<std::string>();
+    text.From = Param["from"].as<std::string>();
+    text.To = Param["to"].as<std::string>();
+    text.Step = Param["step"].as<std::string>();
+    SliderRange range;
+    val result = val::object();
+    const std::string error = Name.size() == 1 ? ReadSliderRange(Name[0], text, range) : "no parameter " + Name;
+    if (!error.empty()) {
+        result.set("error", error);
+        return result;
+    }
+    result.set("steps", range.Steps);
+    result.set("position", SliderPosition(range, text.Value));
+    return result;
+}
+
+// Reads the range again: the texts have been checked by Slider.
+SliderRange RangeOf(const val& Param) {
+    ParamText text;
+    text.From = Param["from"].as<std::string>();
+    text.To = Param["to"].as<std::string>();
+    text.Step = Param["step"].as<std::string>();
+    SliderRange range;
+    ReadSliderRange('K', text, range);
+    return range;
+}
+
+std::string SliderText(const val& Param, int Position) { return SliderValueText(RangeOf(Param), Position); }
+
+AnimationLoop LoopOf(const std::string& Loop) {
+    return Loop == "forward-and-back" ? AnimationLoop::ForwardAndBack : AnimationLoop::Forward;
+}
+
+// A Play period text: {seconds} or {error}.
+val PlayPeriod(const std::string& Text) {
+    double seconds = 0.0;
+    val result = val::object();
+    const std::string error = ReadPlayPeriod(Text, seconds);
+    if (error.empty()) result.set("seconds", seconds);
+    else result.set("error", error);
+    return result;
+}
+
+int PlayAt(const val& Param, double ElapsedSeconds, double PeriodSeconds, const std::string& Loop) {
+    return PlayPosition(RangeOf(Param), ElapsedSeconds, PeriodSeconds, LoopOf(Loop));
+}
+
+// An animation of the parameter Name from the texts From to To, with the
+// texts of its number of values and frame time: {frames, frameMs,
+// fileFrames}, or {error} (the setting named as the page names it, its
+// rule the core's, as velmora-render reads its options).
+val AnimationPlan(const std::string& Name, const std::string& From, const std::string& To,
+                  const std::string& FramesText, const std::string& Loop, const std::string& FrameMsText) {
+    val result = val::object();
+    int frames = 0, frameMs = 0;
+    std::string error;
+    if (ParamIndex(Name) < 0) error = "no parameter " + Name;
+    else if (std::string takes = ReadAnimationFrames(FramesText, frames); !takes.empty())
+        error = "Frames takes " + takes;
+    else if (std::string takes = ReadAnimationFrameMs(FrameMsText, frameMs); !takes.empty())
+        error = "Frame ms takes " + takes;
+    else {
+        try {
+            TextToNumber(From);
+            TextToNumber(To);
+        } catch (const FloatingPointFault& fault) {
+            error = fault.what();
+        }
+    }
+    if (error.empty()) error = AnimationLimitError(kSide, kSide, AnimationFileFrames(frames, LoopOf(Loop)));
+    if (!error.empty()) {
+        result.set("error", error);
+        return result;
+    }
+    result.set("frames", frames);
+    result.set("frameMs", frameMs);
+    result.set("fileFrames", AnimationFileFrames(frames, LoopOf(Loop)));
+    return result;
+}
+
+// The texts of the animation's frame F (from 0): Texts with the parameter's
+// value text for that frame, {texts, value}, or {error}.
+val AnimationFrameTexts(const val& Texts, const std::string& Name, const std::string& From, const std::string& To,
+                        int Frames, const std::string& Loop, int F) {
+    val result = val::object();
+    PanelTexts texts = TextsOf(Texts);
+    const int index = ParamIndex(Name);
+    double from = 0.0, to = 0.0, at = 0.0;
+    try {
+        from = TextToNumber(From);
+        to = TextToNumber(To);
+    } catch (const FloatingPointFault& fault) {
+        result.set("error", std::string(fault.what()));
+        return result;
+    }
+    const int k = AnimationValueIndex(F, Frames, LoopOf(Loop));
+    if (index < 0 || !AnimationValue(from, to, k, Frames, at)) {
+        // velmora-render's words (RenderAnimation).
+        result.set("error", std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(F + 1) + " of " +
+                                std::to_string(AnimationFileFrames(Frames, LoopOf(Loop))) + ", " + Name + " from " +
+                                ShownText(From) + " to " + ShownText(To) + ")");
+        return result;
+    }
+    texts.Params.Param[static_cast<std::size_t>(index)].Value = AnimationValueText(at);
+    result.set("texts", ObjectOf(texts));
+    result.set("value", texts.Params.Param[static_cast<std::size_t>(index)].Value);
+    return result;
+}
+
+// The message for frame F of FileFrames whose run (Result, as Render
+// reports it) ended in an error, as velmora-render words it.
+std::string AnimationFrameError(const val& Texts, const val& Result, int F, int FileFrames, const std::string& Name,
+                                const std::string& Value) {
+    const RunOutcome outcome = OutcomeOf(Result);
+    const std::string detail = RunErrorDetail(TextsOf(Texts), outcome);
+    return outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "animation frame " +
+           std::to_string(F + 1) + " of " + std::to_string(FileFrames) + ", " + Name + " = " + Value + ")";
+}
+
+// The picture's rows as PNG compresses them (png_encoder.h), for the
+// browser's deflate.
+val PictureRows() {
+    const std::vector<std::uint8_t> rows = PngRows(Rgba().data(), kSide, kSide);
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(rows.size(), rows.data())).call<val>("slice");
+}
+
+val BytesOf(const std::vector<std::uint8_t>& Bytes) {
+    return val::global("Uint8Array").new_(emscripten::typed_memory_view(Bytes.size(), Bytes.data())).call<val>("slice");
+}
+
+val ApngHead(int FileFrames) { return BytesOf(ApngStart(kSide, kSide, FileFrames)); }
+
+val ApngFramePart(int F, int FrameMs, const val& Zlib) {
+    const std::vector<std::uint8_t> zlib = emscripten::convertJSArrayToNumberVector<std::uint8_t>(Zlib);
+    return BytesOf(ApngFrame(F, kSide, kSide, FrameMs, zlib));
+}
+
+val ApngTail() { return BytesOf(ApngEnd()); }
+
+std::string SceneName(const std::string& Title) { return SceneFileNameOfTitle(Title); }
+std::string PictureName(const std::string& Title, const std::string& Extension) {
+    return PictureFileNameOfTitle(Title, Extension);
+}
+
 }  // namespace
 }  // namespace velmora
 
@@ -363,6 +552,23 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("progressEveryMs", +[] { return kProgressEveryMs; });
     emscripten::function("setNoiseState", &SetNoiseState);
     emscripten::function("escPutsBack", &EscPutsBack);
+    emscripten::function("paramNames", +[] { return std::string(kParamNames); });
+    emscripten::function("paramsRead", &ParamsReadText);
+    emscripten::function("slider", &Slider);
+    emscripten::function("sliderText", &SliderText);
+    emscripten::function("playPeriod", &PlayPeriod);
+    emscripten::function("playPosition", &PlayAt);
+    emscripten::function("defaultPlayPeriod", +[] { return kDefaultPlayPeriodSeconds; });
+    emscripten::function("animationPlan", &AnimationPlan);
+    emscripten::function("animationFrameTexts", &AnimationFrameTexts);
+    emscripten::function("animationFrameError", &AnimationFrameError);
+    emscripten::function("defaultFrameMs", +[] { return kDefaultAnimationFrameMs; });
+    emscripten::function("pictureRows", &PictureRows);
+    emscripten::function("apngHead", &ApngHead);
+    emscripten::function("apngFrame", &ApngFramePart);
+    emscripten::function("apngTail", &ApngTail);
+    emscripten::function("sceneFileName", &SceneName);
+    emscripten::function("pictureFileName", &PictureName);
     emscripten::class_<PageSession>("Session")
         .constructor<>()
         .function("asked", &PageSession::Asked)

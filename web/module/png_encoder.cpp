@@ -78,15 +78,65 @@ std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& Raw) {
     return z;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> EncodeStoredPng(const std::uint8_t* Rgba, int Width, int Height) {
+// The signature and IHDR.
+std::vector<std::uint8_t> PngHead(int Width, int Height) {
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<std::uint8_t> header;
     PutU32(header, static_cast<std::uint32_t>(Width));
     PutU32(header, static_cast<std::uint32_t>(Height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter method, no interlace
     PutChunk(png, "IHDR", header);
+    return png;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> PngRows(const std::uint8_t* Rgba, int Width, int Height) {
+    return RawRows(Rgba, Width, Height);
+}
+
+std::vector<std::uint8_t> ApngStart(int Width, int Height, int Frames) {
+    std::vector<std::uint8_t> png = PngHead(Width, Height);
+    std::vector<std::uint8_t> control;
+    PutU32(control, static_cast<std::uint32_t>(Frames));
+    PutU32(control, 0);  // played for ever
+    PutChunk(png, "acTL", control);
+    return png;
+}
+
+std::vector<std::uint8_t> ApngFrame(int F, int Width, int Height, int DelayMs, const std::vector<std::uint8_t>& Zlib) {
+    std::vector<std::uint8_t> out;
+    std::vector<std::uint8_t> control;
+    PutU32(control, static_cast<std::uint32_t>(F == 0 ? 0 : 2 * F - 1));
+    PutU32(control, static_cast<std::uint32_t>(Width));
+    PutU32(control, static_cast<std::uint32_t>(Height));
+    PutU32(control, 0);  // x offset
+    PutU32(control, 0);  // y offset
+    const auto delay = static_cast<std::uint16_t>(DelayMs);
+    control.insert(control.end(), {static_cast<std::uint8_t>(delay >> 8), static_cast<std::uint8_t>(delay & 0xFF),
+                                   0x03, 0xE8,  // per 1000: milliseconds
+                                   0, 0});      // no disposal, no blending
+    PutChunk(out, "fcTL", control);
+    if (F == 0) {
+        PutChunk(out, "IDAT", Zlib);
+    } else {
+        std::vector<std::uint8_t> data;
+        data.reserve(4 + Zlib.size());
+        PutU32(data, static_cast<std::uint32_t>(2 * F));
+        data.insert(data.end(), Zlib.begin(), Zlib.end());
+        PutChunk(out, "fdAT", data);
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> ApngEnd() {
+    std::vector<std::uint8_t> out;
+    PutChunk(out, "IEND", {});
+    return out;
+}
+
+std::vector<std::uint8_t> EncodeStoredPng(const std::uint8_t* Rgba, int Width, int Height) {
+    std::vector<std::uint8_t> png = PngHead(Width, Height);
     PutChunk(png, "IDAT", StoredZlib(RawRows(Rgba, Width, Height)));
     PutChunk(png, "IEND", {});
     return png;

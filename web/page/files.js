@@ -5,7 +5,7 @@ import { gallery } from './gallery.js';
 
 const byId = (id) => document.getElementById(id);
 
-function download(bytes, name, type) {
+function download(bytes, name, type = 'application/octet-stream') {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
   const a = document.createElement('a');
   a.href = url;
@@ -63,6 +63,7 @@ export function attachFiles(page, assets) {
     return true;
   };
   page.openSceneText = openText;
+  page.download = download;
   page.sceneTitle = '';
   page.sceneNotes = '';
 
@@ -79,12 +80,13 @@ export function attachFiles(page, assets) {
     openText(await file.text(), file.name);
   });
   byId('SaveScene').addEventListener('click', () => {
-    const name = 'scene.velmora.json';
+    const name = core.sceneFileName(page.sceneTitle);
     const scene = core.writeScene(page.texts(), page.sceneTitle, page.sceneNotes, name);
     if (scene.error !== undefined) page.showError(scene.error);
     else download(scene.text, name, 'application/json');
   });
-  byId('SavePicture').addEventListener('click', () => download(picturePng(page), 'velmora.png', 'image/png'));
+  byId('SavePicture').addEventListener('click',
+    () => download(picturePng(page), core.pictureFileName(page.sceneTitle, '.png'), 'image/png'));
   if (typeof ClipboardItem === 'function' && navigator.clipboard && navigator.clipboard.write) {
     byId('CopyPicture').addEventListener('click', () => {
       const blob = new Blob([picturePng(page)], { type: 'image/png' });

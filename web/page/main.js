@@ -5,6 +5,7 @@ import { Runner } from './runner.js';
 import { attachExplorer } from './explore.js';
 import { attachFiles, showLink } from './files.js';
 import { loadAssets } from './assets.js';
+import { attachParams } from './params.js';
 
 const SIDE = 500;
 const $ = (id) => document.getElementById(id);
@@ -29,6 +30,7 @@ export class Page {
     const t = {};
     for (const f of this.fields) t[f.control] = $(f.control).value;
     t.CheckDisp = $('CheckDisp').checked;
+    t.Params = this.paramTexts();
     return t;
   }
 
@@ -36,6 +38,7 @@ export class Page {
   setTexts(t) {
     for (const f of this.fields) $(f.control).value = t[f.control];
     $('CheckDisp').checked = t.CheckDisp;
+    this.setParamTexts(t.Params);
   }
 
   showError(text, detail = '') {
@@ -125,11 +128,13 @@ async function boot() {
   });
   const workerUrl = URL.createObjectURL(new Blob([assets.glue, '\n', assets.worker], { type: 'text/javascript' }));
   const page = new Page(core, core.fields());
-  page.runner = new Runner(() => new Worker(workerUrl), module, {
+  const makeWorker = () => new Worker(workerUrl);
+  page.runner = new Runner(makeWorker, module, {
     onFrame: (rgba, id) => { if (id === page.latest) page.show(rgba); },
     onProgress: (note) => { page.progress = note; },
     onDone: (done) => page.finished(done),
   });
+  attachParams(page, makeWorker);
   page.setTexts(core.defaultTexts());
   // The progress line, as the session's rules say, brought up to date at
   // the core's cadence.

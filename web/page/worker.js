@@ -1,21 +1,56 @@
 // The worker: one instance of the module, one run at a time. It is given
 // the compiled module and the noise generator's place when it starts, and
 // reports every repaint, the progress, and the end of each run with the
-// picture and where the noise generator then stands.
+// picture and where the noise generator then stands. A worker of its own
+// draws an animation's frames, each as an animated PNG's frame.
 /* global createVelmora */
 let core = null;
+let started = null;   // the module's start, which the messages after 'init' wait for
+
+// The browser's deflate (a zlib stream, as PNG wants it).
+async function deflated(bytes) {
+  const stream = new Blob([bytes]).stream().pipeThrough(new CompressionStream('deflate'));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// Every frame of the animation, in the file's order, each run starting
+// the noise at 0 as velmora-render's does: {type: 'frame', f, part} for
+// each, then 'done', or 'error' with the message.
+async function animate(m) {
+  for (let f = 0; f < m.fileFrames; f++) {
+    const frame = core.animationFrameTexts(m.texts, m.name, m.from, m.to, m.frames, m.loop, f);
+    if (frame.error !== undefined) {
+      self.postMessage({ type: 'error', error: frame.error });
+      return;
+    }
+    core.setNoiseState('0');
+    const result = core.render(frame.texts, false, () => {}, () => {});
+    if (result.status !== 'finished') {
+      self.postMessage({ type: 'error',
+                         error: core.animationFrameError(frame.texts, result, f, m.fileFrames, m.name, frame.value) });
+      return;
+    }
+    const part = core.apngFrame(f, m.frameMs, await deflated(core.pictureRows()));
+    self.postMessage({ type: 'frame', f, part }, [part.buffer]);
+  }
+  self.postMessage({ type: 'done' });
+}
 
 self.onmessage = async (event) => {
   const m = event.data;
   if (m.type === 'init') {
-    core = await createVelmora({
+    started = createVelmora({
       instantiateWasm(imports, receive) {
         WebAssembly.instantiate(m.module, imports).then((instance) => receive(instance, m.module));
         return {};
       },
     });
+    core = await started;
     if (m.noise) core.setNoiseState(m.noise);
     self.postMessage({ type: 'ready' });
+  } else if (m.type === 'animate') {
+    core = await started;
+    await animate(m);
   } else if (m.type === 'run') {
     const picture = () => core.rgbaView().slice();
     const onRepaint = () => {

@@ -199,10 +199,8 @@ void TFileActions::TakeScene(const SceneRead& Read) {
 }
 
 void TFileActions::AskSaveScene() {
-    // A name from the title, as the gallery's files are named, in the
-    // folder last used: a plain file name, whatever the title holds.
-    const QString name = QString::fromStdString(title_).toLower().simplified().replace(' ', '-');
-    const QString file = QString::fromStdString(SceneFileName(name.toStdString()));
+    // A name from the title (the core's rule), in the folder last used.
+    const QString file = QString::fromStdString(SceneFileNameOfTitle(title_));
     const QString path =
         AskFile(view_, QFileDialog::AcceptSave, "Save Scene", QDir(sceneFolder_).filePath(file), kSceneFilter);
     if (path.isEmpty()) return;

@@ -15,10 +15,6 @@
 
 namespace velmora {
 
-std::string AnimationLimitError(int Width, int Height, int FileFrames) {
-    return MemoryLimitError("an animation", Width, Height, FileFrames);
-}
-
 std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSettings& Settings,
                             std::optional<std::uint64_t> Noise, const std::string& Path, RunControl* Control) {
     const int fileFrames = AnimationFileFrames(Settings.Frames, Settings.Loop);

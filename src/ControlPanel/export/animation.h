@@ -9,17 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/run_control.h"
 
 namespace velmora {
 
-inline constexpr int kMinAnimationFrames = 2;
-inline constexpr int kMaxAnimationFrames = 720;
-inline constexpr int kDefaultAnimationFrameMs = 40;
-inline constexpr int kMaxAnimationFrameMs = 60000;
-
+// The limits of Frames and FrameMs: param_sweep.h.
 struct AnimationSettings {
     std::size_t Param = 0;     // which parameter, by its place in kParamNames
     std::string From, To;      // read as the parameter's value text is
@@ -28,10 +25,8 @@ struct AnimationSettings {
     int FrameMs = kDefaultAnimationFrameMs;
 };
 
-// "" when the animation's frames of Width x Height are within the turntable's
-// memory limit (turntable.h), counting every frame the file holds; otherwise
-// what it would need, and the limit.
-std::string AnimationLimitError(int Width, int Height, int FileFrames);
+// AnimationLimitError (run/memory_limit.h): the turntable's memory limit,
+// counting every frame the file holds.
 
 // Renders the animation of Settings from Panel (its EditY2 as given) and writes
 // it to Path whole or not at all, looping forever. Every frame's run starts

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/run_control.h"
 
@@ -14,26 +15,7 @@ namespace velmora {
 // How long each turntable frame is shown: 36 frames make a 3.6-second turn.
 inline constexpr int kTurntableFrameMs = 100;
 
-// What a turntable may need at most: its memory, counted from what the
-// encoder was measured to hold (about 35 bytes for each pixel of the picture,
-// its working canvases, plus twice each frame's encoded size, at most about
-// 3.2 bytes a pixel for a picture of noise: the frames as encoded and the
-// assembled file). The limit also keeps the file far below the 4 GiB that
-// WebP's 32-bit sizes can hold.
-inline constexpr std::uint64_t kTurntableMemoryLimit = std::uint64_t{2} << 30;  // 2 GiB
-inline constexpr std::uint64_t kTurntableBytesPerPicturePixel = 36;
-inline constexpr std::uint64_t kTurntableBytesPerFramePixel = 7;
-
-// The memory counted for Frames pictures of Width x Height.
-inline constexpr std::uint64_t TurntableMemory(int Width, int Height, int Frames) {
-    return std::uint64_t(Width) * std::uint64_t(Height) *
-           (kTurntableBytesPerPicturePixel + kTurntableBytesPerFramePixel * std::uint64_t(Frames));
-}
-
-// "" when What ("a turntable", "an animation") of Frames pictures of
-// Width x Height is within kTurntableMemoryLimit; otherwise what it would
-// need, and the limit.
-std::string MemoryLimitError(std::string_view What, int Width, int Height, int Frames);
+// The memory limit and MemoryLimitError: run/memory_limit.h.
 std::string TurntableLimitError(int Width, int Height, int Frames);  // "a turntable"
 
 // The alfa text of a turntable frame: the shortest text that reads back to

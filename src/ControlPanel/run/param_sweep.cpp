@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -21,6 +22,29 @@ bool ReadNumber(std::string_view Text, double& Value) {
 }
 
 // From + k * Step, the product and the sum each rounded once.
+// Decimal digits only; a number past every limit reads as a large one
+// rather than overflowing.
+bool WholeNumberText(std::string_view Text, int& Value) {
+    if (Text.empty()) return false;
+    int value = 0;
+    for (const char c : Text) {
+        if (c < '0' || c > '9') return false;
+        if (value < 1'000'000) value = value * 10 + (c - '0');
+    }
+    Value = value;
+    return true;
+}
+
+// Text as a whole number from Low to High, or what the setting takes.
+std::string ReadWholeNumber(std::string_view Text, int Low, int High, const char* Unit, int& Into) {
+    int value = 0;
+    if (!WholeNumberText(Text, value) || value < Low || value > High)
+        return std::string("a whole number of ") + Unit + " from " + std::to_string(Low) + " to " +
+               std::to_string(High) + ", not " + QuotedText(Text);
+    Into = value;
+    return "";
+}
+
 double StepValue(const SliderRange& Range, int K) {
     const double part = Range.Step * static_cast<double>(K);
     return Range.From + part;
@@ -118,5 +142,13 @@ bool AnimationValue(double From, double To, int K, int Frames, double& Value) {
 }
 
 std::string AnimationValueText(double Value) { return ShortestText(Value); }
+
+std::string ReadAnimationFrames(std::string_view Text, int& Frames) {
+    return ReadWholeNumber(Text, kMinAnimationFrames, kMaxAnimationFrames, "frames", Frames);
+}
+
+std::string ReadAnimationFrameMs(std::string_view Text, int& Ms) {
+    return ReadWholeNumber(Text, 1, kMaxAnimationFrameMs, "milliseconds", Ms);
+}
 
 }  // namespace velmora

@@ -81,4 +81,18 @@ bool AnimationValue(double From, double To, int K, int Frames, double& Value);
 // back to the same double.
 std::string AnimationValueText(double Value);
 
+inline constexpr int kMinAnimationFrames = 2;
+inline constexpr int kMaxAnimationFrames = 720;
+inline constexpr int kDefaultAnimationFrameMs = 40;
+inline constexpr int kMaxAnimationFrameMs = 60000;
+
+// An animation's number of values (kMinAnimationFrames to kMaxAnimationFrames)
+// and how long each frame shows (1 to kMaxAnimationFrameMs milliseconds),
+// read from a text of decimal digits only (no sign, no blanks). Returns ""
+// or what the setting takes, for the front-end to put after its name:
+//     a whole number of frames from 2 to 720, not "721"
+// The number is untouched on an error.
+std::string ReadAnimationFrames(std::string_view Text, int& Frames);
+std::string ReadAnimationFrameMs(std::string_view Text, int& Ms);
+
 }  // namespace velmora

@@ -164,9 +164,39 @@ bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data,
     return true;
 }
 
+namespace {
+constexpr std::size_t kFileStemChars = 100;
+}  // namespace
+
 std::string SceneFileName(std::string_view Stem) {
-    const std::string name = PlainFileName(Stem, 100);
+    const std::string name = PlainFileName(Stem, kFileStemChars);
     return (name.empty() ? std::string("scene") : name) + ".velmora.json";
+}
+
+namespace {
+
+std::string TitleStem(std::string_view Title) {
+    std::string stem;
+    bool space = false;
+    for (const char c : Title) {
+        if (c == ' ' || (c >= '\t' && c <= '\r')) {
+            space = !stem.empty();
+            continue;
+        }
+        if (space) stem += '-';
+        space = false;
+        stem += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return stem;
+}
+
+}  // namespace
+
+std::string SceneFileNameOfTitle(std::string_view Title) { return SceneFileName(TitleStem(Title)); }
+
+std::string PictureFileNameOfTitle(std::string_view Title, std::string_view Extension) {
+    const std::string name = PlainFileName(TitleStem(Title), kFileStemChars);
+    return (name.empty() ? std::string("velmora") : name) + std::string(Extension);
 }
 
 std::string WriteScene(const std::string& Path, const Scene& In) {

@@ -138,6 +138,16 @@ bool ScenePreloadData(const Scene& In, std::string_view Name, std::string& Data,
 // when nothing is left.
 std::string SceneFileName(std::string_view Stem);
 
+// The names files are offered under for a scene of Title, as the gallery's
+// files are named: Title with ASCII letters made lower-case (other letters
+// kept as written), leading and trailing white space dropped and each run
+// of white space inside made one "-", then made a plain name as
+// SceneFileName does. The scene's name ("scene.velmora.json" for an empty
+// title), and a picture's or an animation's with Extension (".png";
+// "velmora" + Extension when the title leaves nothing).
+std::string SceneFileNameOfTitle(std::string_view Title);
+std::string PictureFileNameOfTitle(std::string_view Title, std::string_view Extension);
+
 // Writes the scene to Path whole or not at all (WriteFileWhole, file_writer.h).
 // Returns "" on success, else the error naming Path and the reason: a text
 // that is not valid UTF-8 (naming its key; nothing is written), or the
