@@ -72,7 +72,9 @@ void ExpectDrawn(PanelTexts Texts, bool Whole = false) {
     EXPECT_EQ(outcome.status, RunOutcome::Status::Finished);
     EXPECT_EQ(outcome.ErrorText, "");
     EXPECT_GE(PaintedPixels(view.Picture), kSize * kSize / 20);
-    if (Whole) EXPECT_EQ(PaintedOnTheBorder(view.Picture), 0) << "the surface leaves its window";
+    if (Whole) {
+        EXPECT_EQ(PaintedOnTheBorder(view.Picture), 0) << "the surface leaves its window";
+    }
 }
 
 TEST_P(Gallery, SceneFinishesAndFillsAtLeastFivePercent) {

@@ -258,25 +258,3 @@ TEST(SceneParams, BadVersionTwoLinksAreNamedAndChangeNothing) {
 
 }  // namespace
 }  // namespace velmora
-
-namespace velmora {
-namespace {
-
-// A panel that shows no parameters refuses a scene or link that sets one,
-// rather than drawing or saving it without: the message names the first.
-TEST(SceneParams, APanelWithoutParametersRefusesThemByName) {
-    PanelTexts texts;
-    EXPECT_EQ(ParamsNotShown(texts, "s.json"), "");  // the defaults: nothing to refuse
-    texts.Params.Param[ParamIndex("T")].Value = "0.5";
-    texts.Params.Param[ParamIndex("Z")].Step = "1";
-    EXPECT_EQ(ParamsNotShown(texts, "s.json"),
-              "s.json: sets the parameter T (value \"0.5\"), which this panel does not show yet; "
-              "velmora-render --scene draws it");
-    texts.Params.Param[ParamIndex("T")] = ParamText();
-    EXPECT_EQ(ParamsNotShown(texts, "link"),
-              "link: sets the parameter Z (its slider's range or step), which this panel does not show yet; "
-              "velmora-render --scene draws it");
-}
-
-}  // namespace
-}  // namespace velmora

@@ -209,19 +209,3 @@ std::string WriteScene(const std::string& Path, const Scene& In) {
 }
 
 }  // namespace velmora
-
-namespace velmora {
-
-std::string ParamsNotShown(const PanelTexts& Texts, const std::string& Name) {
-    for (std::size_t k = 0; k < kParamCount; ++k) {
-        const ParamText& param = Texts.Params.Param[k];
-        if (param.IsDefault()) continue;
-        const std::string what = param.Value != ParamText().Value ? " (value " + QuotedText(param.Value) + ")"
-                                                                  : " (its slider's range or step)";
-        return ShownPath(Name) + ": sets the parameter " + std::string(1, kParamNames[k]) + what +
-               ", which this panel does not show yet; velmora-render --scene draws it";
-    }
-    return "";
-}
-
-}  // namespace velmora

@@ -79,15 +79,6 @@ inline constexpr int kSceneDepthLimit = 64;
 // characters (shown_text.h). Never throws for any Text.
 std::string ParseScene(std::string_view Text, const std::string& Name, Scene& Out);
 
-// For a front-end whose panel does not show the parameters K ... Z yet:
-// "" when every parameter of Texts is at its defaults; otherwise the message
-// that refuses the scene or link, so that nothing it holds is dropped
-// unseen: Name (a file's, shown as ShownPath shows it, or "link"), then the
-// first parameter set, e.g.
-//     s.json: sets the parameter T (value "0.5"), which this panel does not
-//     show yet; velmora-render --scene draws it
-std::string ParamsNotShown(const PanelTexts& Texts, const std::string& Name);
-
 // Which files ReadScene reads.
 enum class SceneSource {
     // Whatever can be read: a regular file, a pipe (`--scene <(generate)`),
