@@ -2,7 +2,8 @@
 // both at 500 x 500 and written to a file: a parameter's sweep should cost about what a turn
 // costs, since each of its frames is one run and one frame of the same
 // encoder. The animation sweeps T in z = 2*sin(s) + 0.5*T, the defaults
-// otherwise; the turntable turns the defaults. And a picture's SVG and PDF.
+// otherwise; the turntable turns the defaults. And a picture's SVG and PDF,
+// and a surface's mesh.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/set_y2.h"
+#include "ControlPanel/run/surface_mesh.h"
 #include "ControlPanel/run/svg_picture.h"
 
 namespace velmora::bench {
@@ -93,6 +95,26 @@ void BM_PicturePdf(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PicturePdf)->Unit(benchmark::kMillisecond);
+
+// The gallery's torus as a mesh on a 1000 x 1000 grid: sampled, welded,
+// degenerate triangles dropped, oriented (no file).
+void BM_SurfaceMesh(benchmark::State& state) {
+    PanelTexts torus;
+    torus.EditRovX = "(4+1.6*cos(s))*cos(r)";
+    torus.EditRovY = "(4+1.6*cos(s))*sin(r)";
+    torus.EditRovZ = "-1.6*sin(s)";
+    torus.EditR2 = "6.2829";
+    torus.EditS1 = "0";
+    torus.EditS2 = "6.284";
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        SurfaceMesh mesh;
+        const std::string error = BuildSurfaceMesh(torus, side, side, kDefaultWeldTolerance, mesh);
+        if (!error.empty() || !mesh.Closed()) return state.SkipWithError("the torus did not close");
+        benchmark::DoNotOptimize(mesh.Triangles.data());
+    }
+}
+BENCHMARK(BM_SurfaceMesh)->ArgName("grid")->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

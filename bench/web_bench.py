@@ -8,7 +8,8 @@ one session (docs/performance.md):
     worker is ready for the next;
   - exploring: steps a second on the default panel, each step a gesture's
     new texts sent to the worker, run, and its picture back in the page
-    (which puts the latest on the canvas at the next frame) before the next.
+    (which puts the latest on the canvas at the next frame) before the next;
+    and the same for a parameter's slider.
 
   bench/web_bench.py --page BUILD/web-build/web --bench BUILD/bench/velmora-bench
 """
@@ -52,6 +53,28 @@ const step = () => {
   texts.EditAlfa = String(30 + (k++ % 7));
   page.setTexts(texts);
   page.explore();
+};
+page.onRunEnd.push(() => step());
+began = performance.now();
+step();
+'''
+# The same with a slider: the default panel with x = 2+K*cos(s)... reading
+# K, its slider moved one position a step (an input event, as a drag of the
+# thumb sends), each step drawn before the next.
+SLIDER = '''
+const [count, done] = [arguments[0], arguments[arguments.length - 1]];
+const page = window.velmora;
+const texts = page.texts();
+texts.EditRovX = 'sin(r)*(4+2*cos(s))+K';
+page.setTexts(texts);
+document.getElementById('EditRovX').dispatchEvent(new Event('input'));
+const slider = document.getElementById('ParamSlider_K');
+let k = 0;
+let began = 0;
+const step = () => {
+  if (k === count) { done(count / ((performance.now() - began) / 1000)); return; }
+  slider.value = String(k++ % 100);
+  slider.dispatchEvent(new Event('input'));
 };
 page.onRunEnd.push(() => step());
 began = performance.now();
@@ -101,6 +124,7 @@ def main():
             driver.set_script_timeout(300)
             times = driver.execute_async_script(RUNS, args.runs)
             steps = driver.execute_async_script(STEPS, 120)
+            slider = driver.execute_async_script(SLIDER, 120)
             stop, ready = driver.execute_async_script(STOP)
         finally:
             driver.quit()
@@ -110,6 +134,7 @@ def main():
     if native is not None:
         print(f'default run native (velmora-bench BM_Run/disp:0): median {native:.2f} ms; page / native = {page / native:.2f}')
     print(f'exploring on the default panel: {steps:.0f} steps a second')
+    print(f'a slider on the default panel (x reading K): {slider:.0f} steps a second')
     print(f'Stop during a slow run: stopped after {stop:.1f} ms, a new worker ready after {ready:.1f} ms')
 
 

@@ -134,8 +134,9 @@ class ParamTest(PageCase):
         # velmora-render's defaults: a 5 s period, 40 ms a frame; 50 frames.
         self.assertEqual([self.driver.find_element(By.ID, i).get_attribute('value')
                           for i in ['PlayPeriod', 'AnimationFrames', 'AnimationFrameMs']], ['5', '50', '40'])
-        for name, suffix in [('T', ''), ('T', ' from'), ('X', ' step')]:
-            part = {'': 'Value', ' from': 'From', ' step': 'Step'}[suffix]
+        # The desktop's names: the slider is "Parameter T".
+        for name, suffix in [('T', ''), ('T', ' value'), ('T', ' from'), ('X', ' step')]:
+            part = {'': 'Slider', ' value': 'Value', ' from': 'From', ' step': 'Step'}[suffix]
             self.assertEqual(self.param(name, part).accessible_name, f'Parameter {name}{suffix}')
 
     def test_a_link_and_a_web_page_with_parameters_show_them_and_draw_them(self):

@@ -5,7 +5,8 @@
 // Animation, an animated PNG of one of them swept. Every value, position
 // and frame comes from the core (param_sweep.h through the module).
 
-const PARTS = [['value', 'Value', ''], ['from', 'From', ' from'], ['to', 'To', ' to'], ['step', 'Step', ' step']];
+// The accessible names are the desktop's: "Parameter T" is the slider.
+const PARTS = [['value', 'Value', ' value'], ['from', 'From', ' from'], ['to', 'To', ' to'], ['step', 'Step', ' step']];
 const paramEl = (part, name) => document.getElementById(`Param${part}_${name}`);
 
 // The parameter's four texts as the page holds them.
@@ -49,7 +50,7 @@ export function attachParams(page, makeWorker) {
         slider.className = 'param-slider';
         slider.min = '0';
         slider.step = '1';
-        slider.setAttribute('aria-label', `Parameter ${name} slider`);
+        slider.setAttribute('aria-label', `Parameter ${name}`);
         row.append(slider);
       }
     }
