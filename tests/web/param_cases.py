@@ -71,6 +71,18 @@ class ParamTest(PageCase):
         return self.driver.execute_script(
             'return [..."KNTXYZ"].filter((n) => !document.getElementById("Param_" + n).hidden).join("")')
 
+    def test_a_slider_at_a_value_where_a_formula_fails_notes_the_value(self):
+        # Home moves T to 0, where ln(T) fails: the note over the picture
+        # names the formula, r, s and T, as the desktop's does.
+        link = '#v=2&rough=0&z=' + urllib.parse.quote('2*sin(s)+ln(T)', safe='()*') + '&p.T=0.5'
+        self.open(self.server.url + link)
+        self.assertEqual(self.idle()['result']['status'], 'finished')
+        self.param('T', 'Slider').send_keys(Keys.HOME)
+        self.assertNotEqual(self.idle()['result']['status'], 'finished')
+        self.assertEqual(self.param('T').get_attribute('value'), '0')
+        self.assertEqual(self.driver.find_element(By.ID, 'note').text,
+                         'Nep\u0159\u00edpustn\u00fd argument logaritmu \u2014 in z(r,s) at r = 0, s = 3.14, T = 0')
+
     def test_a_slider_writes_the_cores_value_text_and_draws_it(self):
         # (what, range texts and the value to start from, or None, how the
         # slider moves, value text, position); the values are From + k * Step
