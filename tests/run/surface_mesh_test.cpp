@@ -76,7 +76,9 @@ TEST(SurfaceMesh, WeldingOrientationAndTheCounts) {
             const long long v = static_cast<long long>(mesh.Vertices.size()), f = static_cast<long long>(mesh.Triangles.size());
             EXPECT_EQ(v - 3 * f / 2 + f, row.Volume == 4.0 / 3.0 * pi * 64 ? 2 : 0);
         }
-        if (row.Volume > 0) EXPECT_NEAR(SignedVolume(mesh) / row.Volume, 1.0, 0.02);
+        if (row.Volume > 0) {
+            EXPECT_NEAR(SignedVolume(mesh) / row.Volume, 1.0, 0.02);
+        }
     }
 }
 
@@ -132,6 +134,16 @@ TEST(SurfaceMesh, ThicknessMakesASolidOfAnySurface) {
     ScaleMesh(mesh, 80);
     EXPECT_NEAR(mesh.Max[0] - mesh.Min[0], 80, 1e-9);  // the torus's 11.2 across becomes 80
     EXPECT_NEAR(mesh.Max[2] - mesh.Min[2], 3.2 * 80 / 11.2, 1e-3);
+}
+
+// The limit's edges: the largest grid fits, and with a thickness the
+// largest square grid that fits is 1776 x 1776.
+TEST(SurfaceMesh, TheMemoryLimitsEdges) {
+    EXPECT_EQ(MeshLimitError(kMaxMeshSide, kMaxMeshSide, false), "");
+    EXPECT_EQ(MeshLimitError(1776, 1776, true), "");
+    EXPECT_EQ(MeshLimitError(1777, 1777, true),
+              "a mesh of 1777x1777 with a thickness would need 2051 MiB, over its limit of 2048 MiB "
+              "((R + 1) x (S + 1) x 680 bytes)");
 }
 
 TEST(SurfaceMesh, ErrorsNameTheFormulaAndThePoint) {

@@ -779,6 +779,9 @@ TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
         {"--thickness 0 -o m.stl", "--thickness takes millimetres above 0 and at most 1000, not \"0\""},
         {"--size-mm 1e6 -o m.stl", "--size-mm takes millimetres above 0 and at most 100000, not \"1e6\""},
         {"--weld 0.001", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj"},
+        {"--grid 2000x2000 --thickness 1 -o m.stl",
+         "a mesh of 2000x2000 with a thickness would need 2597 MiB, over its limit of 2048 MiB ((R + 1) x (S + 1) x 680 "
+         "bytes)"},
         {"--size 64x64 -o m.stl",
          "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page"},
     };

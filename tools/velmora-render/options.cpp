@@ -58,7 +58,9 @@ const char* const kUsage =
     "                        (default 0.0002; 0 merges none), closing seams and poles\n"
     "  --size-mm L           scale the mesh so that its longest side is L millimetres\n"
     "  --thickness MM        make the mesh a printable solid MM thick (after --size-mm),\n"
-    "                        each side moved MM/2 along the normals, the edges closed\n"
+    "                        each side moved MM/2 along the normals, the edges closed;\n"
+    "                        a mesh may need at most 2 GiB, counted as (R+1) x (S+1) x 280\n"
+    "                        bytes, 680 with a thickness: 2000x2000, or 1776x1776 thick\n"
     "  --json                print the run's counts and view state as one JSON object,\n"
     "                        with \"params\": the values of the parameters set other than 0\n"
     "  --web-page FILE       write one self-contained HTML page that shows the picture and\n"
@@ -144,6 +146,10 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
     if (render.Mesh() && (render.Frames > 0 || render.Animate || !render.WebPagePath.empty() ||
                           render.Width != kDefaultPictureSize || render.Height != kDefaultPictureSize))
         return "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page";
+    // Refused before anything is sampled, as a turntable's frames are.
+    if (render.Mesh())
+        if (std::string error = MeshLimitError(render.MeshR, render.MeshS, render.Thickness > 0); !error.empty())
+            return error;
     if (!render.Animate && (render.Animation.Frames > 0 || loopGiven))
         return "--frames, --loop and --frame-ms go with --animate";
     if (render.Animate) {

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
@@ -305,6 +306,15 @@ char* PutFloat(char* Out, double Value) {
 }
 
 }  // namespace
+
+std::string MeshLimitError(int R, int S, bool Thick) {
+    const std::uint64_t need = MeshMemory(R, S, Thick);
+    if (need <= kTurntableMemoryLimit) return "";
+    return "a mesh of " + std::to_string(R) + "x" + std::to_string(S) + (Thick ? " with a thickness" : "") +
+           " would need " + std::to_string((need + (1 << 20) - 1) >> 20) + " MiB, over its limit of " +
+           std::to_string(kTurntableMemoryLimit >> 20) + " MiB ((R + 1) x (S + 1) x " +
+           std::to_string(Thick ? kThickMeshBytesPerVertex : kMeshBytesPerVertex) + " bytes)";
+}
 
 std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh) {
     Mesh = SurfaceMesh();

@@ -32,6 +32,24 @@ inline constexpr int kDefaultMeshR = 80, kDefaultMeshS = 20;
 inline constexpr int kMaxMeshSide = 2000;
 inline constexpr double kDefaultWeldTolerance = 2e-4;
 
+// What a mesh may need at most while it is built and written: the
+// turntable's limit (memory_limit.h), counted from peaks measured with the
+// STL and OBJ writers: about 275 bytes for each grid vertex ((R + 1) x
+// (S + 1): the grid, the weld's cells and table, the triangles, the edges'
+// sort and the file in memory), 670 with --thickness (a second mesh, twice
+// the size). A 2000 x 2000 grid needs about 1.1 GB; with a thickness, grids
+// up to 1776 x 1776 fit.
+inline constexpr std::uint64_t kMeshBytesPerVertex = 280;
+inline constexpr std::uint64_t kThickMeshBytesPerVertex = 680;
+
+inline constexpr std::uint64_t MeshMemory(int R, int S, bool Thick) {
+    return (std::uint64_t(R) + 1) * (std::uint64_t(S) + 1) * (Thick ? kThickMeshBytesPerVertex : kMeshBytesPerVertex);
+}
+
+// "" when a mesh on an R x S grid (Thick: with a thickness) is within the
+// limit; otherwise what it would need, and the limit.
+std::string MeshLimitError(int R, int S, bool Thick);
+
 struct SurfaceMesh {
     std::vector<std::array<double, 3>> Vertices;
     std::vector<std::array<std::int32_t, 3>> Triangles;
