@@ -202,6 +202,33 @@ private slots:
         QCOMPARE(ImageOf(ViewState(*Panel_).Picture), ImageOf(test::StartPicture(expected)));
     }
 
+    // A scene that identifies its picture (its "noise") draws the same
+    // grain as velmora-render --scene, whatever runs came before; one
+    // without goes on from where the noise stands.
+    void aSceneWithNoiseDrawsVelmoraRendersPicture() {
+        Scene scene;
+        scene.Texts.EditRough = "40";
+        scene.Noise = 0x0123456789abcdefu;
+        const QString path = Folder_->filePath("grain.velmora.json");
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        const QString theirs = Folder_->filePath("grain.png");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", path, "-o", theirs}), 0);
+        Start();  // the noise moved on by a run first
+        WaitForRun();
+        for (int open = 0; open < 2; ++open) {
+            Panel_->Files().OpenScene(path);
+            QTRY_VERIFY(!Panel_->Files().Opening());
+            WaitForRun();
+            QCOMPARE(ImageOf(ViewState(*Panel_).Picture), QImage(theirs).convertToFormat(QImage::Format_RGB32));
+        }
+        scene.Noise.reset();
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        Panel_->Files().OpenScene(path);
+        QTRY_VERIFY(!Panel_->Files().Opening());
+        WaitForRun();
+        QVERIFY(ImageOf(ViewState(*Panel_).Picture) != QImage(theirs).convertToFormat(QImage::Format_RGB32));
+    }
+
     // A scene that cannot be read changes nothing: a box names the file and
     // the problem, and no run starts. Files that ended the program (a number
     // beyond a double, deep nesting) and one that froze it (a FIFO nobody

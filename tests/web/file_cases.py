@@ -87,6 +87,20 @@ class FileTest(PageCase):
                     time.sleep(0.01)
                 self.assertEqual(element.text, caption)
 
+    def test_a_scene_with_noise_draws_velmora_renders_grain(self):
+        # The noise moved on by a run first; the scene's "noise" puts it back
+        # where the scene says, so the picture is velmora-render's.
+        scene = pathlib.Path(self.work) / 'grain.velmora.json'
+        scene.write_text('{"format": "velmora-scene", "version": 2, "rough": "40", '
+                         '"noise": "0123456789abcdef"}')
+        self.open()
+        self.idle()
+        self.start()
+        for _ in range(2):
+            self.driver.find_element(By.ID, 'SceneFile').send_keys(str(scene))
+            self.assertEqual(self.idle()['result']['status'], 'finished')
+            self.assert_picture(['--scene', str(scene)], 'a scene with noise')
+
     def test_save_scene_keeps_the_opened_scenes_title_and_notes(self):
         self.open()
         self.idle()

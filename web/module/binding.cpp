@@ -174,6 +174,9 @@ val ReadSceneText(const std::string& Text, const std::string& Name) {
     result.set("texts", ObjectOf(scene.Texts));
     result.set("title", scene.Title);
     result.set("notes", scene.Notes);
+    // A scene that identifies its picture: where its run's noise starts, as
+    // setNoiseState takes it.
+    if (scene.Noise) result.set("noise", std::to_string(*scene.Noise));
     return result;
 }
 

@@ -58,8 +58,9 @@ export function attachFiles(page, assets) {
     // the desktop.
     page.sceneTitle = scene.title;
     page.sceneNotes = scene.notes;
-    if (first) page.preview();
-    else page.start();
+    // A scene that identifies its picture starts the noise where it did.
+    if (first) page.preview(scene.noise);
+    else page.start(scene.noise);
     return true;
   };
   page.openSceneText = openText;

@@ -65,8 +65,9 @@ export class Page {
   }
 
   // Start: the texts as they are now, staged repaints, an error box at the end.
-  start() {
-    this.latest = this.runner.request(this.texts(), true);
+  // Noise: where the run's noise starts (an opened scene's), or undefined.
+  start(noise) {
+    this.latest = this.runner.request(this.texts(), true, false, noise);
     this.session.asked(this.latest, 'start');
     showLink(this);
   }
@@ -74,8 +75,8 @@ export class Page {
   // The first picture of a visit: Start's for the texts, drawn without
   // moving the noise generator on, so that Start then draws the very same
   // picture (and velmora-render does, for the same texts).
-  preview() {
-    this.latest = this.runner.request(this.texts(), true, true);
+  preview(noise) {
+    this.latest = this.runner.request(this.texts(), true, true, noise);
     this.session.asked(this.latest, 'start');
   }
 

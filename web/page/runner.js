@@ -34,10 +34,11 @@ export class Runner {
 
   // A run on these texts: Start's (staged) or exploring's. Returns its id.
   // KeepNoise: the noise generator is where it was before the run once it
-  // ends, so that the next run draws the same grain.
-  request(texts, staged, keepNoise = false) {
+  // ends, so that the next run draws the same grain. Noise: where it starts
+  // (a decimal state, as the module writes it), or undefined: where it is.
+  request(texts, staged, keepNoise = false, noise = undefined) {
     const id = ++this.lastId;
-    this.pending = { id, texts, staged, keepNoise, asked: performance.now() };
+    this.pending = { id, texts, staged, keepNoise, noise, asked: performance.now() };
     if (this.current !== null) {
       const took = performance.now() - this.current.sent;
       // Start during a run restarts it; a slow exploring run makes way.
@@ -73,8 +74,8 @@ export class Runner {
     this.current = this.pending;
     this.pending = null;
     this.current.sent = performance.now();
-    const { id, texts, staged, keepNoise } = this.current;
-    this.worker.postMessage({ type: 'run', id, texts, staged, keepNoise });
+    const { id, texts, staged, keepNoise, noise } = this.current;
+    this.worker.postMessage({ type: 'run', id, texts, staged, keepNoise, noise });
   }
 
   receive(m) {

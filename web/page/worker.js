@@ -58,6 +58,7 @@ self.onmessage = async (event) => {
       self.postMessage({ type: 'repaint', id: m.id, rgba }, [rgba.buffer]);
     };
     const onProgress = (note) => self.postMessage({ type: 'progress', id: m.id, note });
+    if (m.noise) core.setNoiseState(m.noise);
     const before = m.keepNoise ? core.noiseState() : null;
     const started = performance.now();
     const result = core.render(m.texts, m.staged, onRepaint, onProgress);

@@ -193,7 +193,8 @@ void TFileActions::TakeScene(const SceneRead& Read) {
         notes_ = Read.scene.Notes;
         fields_.SetTexts(Read.scene.Texts);
         fields_.UpdateY2();
-        session_.Start();
+        // A scene that identifies its picture starts the noise where it did.
+        session_.Start(Read.scene.Noise);
     }
     opening_ = false;
 }

@@ -34,10 +34,11 @@ std::uint64_t RenderWorker::Queue(Request R) {
     return id;
 }
 
-std::uint64_t RenderWorker::Start(const PanelTexts& Texts, Mode RunMode) {
+std::uint64_t RenderWorker::Start(const PanelTexts& Texts, Mode RunMode, std::optional<std::uint64_t> Noise) {
     Request request;
     request.RunMode = RunMode == Mode::Staged ? Mode::Staged : Mode::Interactive;
     request.Texts = Texts;
+    request.Noise = Noise;
     return Queue(std::move(request));
 }
 
@@ -178,6 +179,7 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             };
             [[fallthrough]];
         case Mode::Interactive:
+            if (R.Noise) context_.Noise.SetState(*R.Noise);
             result.Outcome = RenderingRun(context_, view_, R.Texts, &control_);
             view_.RepaintHook = nullptr;
             break;

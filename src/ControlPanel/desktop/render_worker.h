@@ -91,7 +91,9 @@ public:
 
     // Requests; each returns its id, which its signals carry. All of them
     // from the GUI thread.
-    std::uint64_t Start(const PanelTexts& Texts, Mode RunMode);
+    // Noise: where the run's noise starts (a scene that identifies its
+    // picture); none: where the last run left it.
+    std::uint64_t Start(const PanelTexts& Texts, Mode RunMode, std::optional<std::uint64_t> Noise = std::nullopt);
     std::uint64_t Restore(const TPicture& Picture);
     // The turntable of Texts, on a run context of its own: its noise starts
     // as a fresh process's would, and the session's stays where it was.
@@ -132,6 +134,7 @@ private:
         std::optional<TPicture> Picture;  // a restore's
         TurntableSettings Settings;       // a turntable's
         std::optional<AnimationExport> Animation;  // an animation's, instead
+        std::optional<std::uint64_t> Noise;        // a run's noise to start from
         bool Stopped = false;             // Stop came before it started
     };
 

@@ -25,7 +25,9 @@ void TRunSession::Ask(std::uint64_t Id, RequestKind Kind) {
     emit Asked();
 }
 
-void TRunSession::Start() { Ask(worker_.Start(fields_.Texts(), RenderWorker::Mode::Staged), RequestKind::Start); }
+void TRunSession::Start(std::optional<std::uint64_t> Noise) {
+    Ask(worker_.Start(fields_.Texts(), RenderWorker::Mode::Staged, Noise), RequestKind::Start);
+}
 
 void TRunSession::Explore() {
     Ask(worker_.Start(fields_.Texts(), RenderWorker::Mode::Interactive), RequestKind::Explore);

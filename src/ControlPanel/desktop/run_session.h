@@ -6,6 +6,7 @@
 // through ShowFrame, NoteChanged and error boxes over BoxParent.
 
 #include <cstdint>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -32,8 +33,9 @@ public:
     TRunSession(TPanelFields& Fields, QWidget& BoxParent, int Width, int Height);
     ~TRunSession() override;
 
-    // A run as Start runs it: staged frames, an error box at its end.
-    void Start();
+    // A run as Start runs it: staged frames, an error box at its end. With
+    // Noise (an opened scene's "noise"), the run's noise starts there.
+    void Start(std::optional<std::uint64_t> Noise = std::nullopt);
     // A run for exploring: one frame at its end; an error as the note.
     void Explore();
     // Picture put back as the window's picture, for Texts: when Shown, the
