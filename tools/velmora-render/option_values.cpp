@@ -1,5 +1,7 @@
 #include "option_values.h"
 
+#include <utility>
+
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -17,22 +19,35 @@ std::optional<int> WholeNumber(std::string_view text) {
     return value;
 }
 
-bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
+namespace {
+
+// "AxB": two whole numbers around one lower-case x; nullopt for anything else.
+std::optional<std::pair<int, int>> WholeNumbersAroundX(const std::string& text) {
     const std::size_t x = text.find('x');
-    const auto width = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
-    const auto height = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
-    if (!width || !height) {
+    if (x == std::string::npos) return std::nullopt;
+    const auto a = WholeNumber(std::string_view(text).substr(0, x));
+    const auto b = WholeNumber(std::string_view(text).substr(x + 1));
+    if (!a || !b) return std::nullopt;
+    return std::pair{*a, *b};
+}
+
+}  // namespace
+
+bool ParseSize(const std::string& text, RenderOptions& o, std::string& error) {
+    const auto size = WholeNumbersAroundX(text);
+    if (!size) {
         error = "--size takes WIDTHxHEIGHT, e.g. 800x600, not " + QuotedText(text);
         return false;
     }
+    const auto [width, height] = *size;
     const auto inRange = [](int side) { return side >= kMinPictureSize && side <= kMaxPictureSize; };
-    if (!inRange(*width) || !inRange(*height)) {
+    if (!inRange(width) || !inRange(height)) {
         error = "--size " + ShownText(text) + ": width and height must each be from " + std::to_string(kMinPictureSize) +
                 " to " + std::to_string(kMaxPictureSize);
         return false;
     }
-    o.Width = *width;
-    o.Height = *height;
+    o.Width = width;
+    o.Height = height;
     return true;
 }
 
@@ -48,19 +63,18 @@ bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) 
 }
 
 bool ParseGrid(const std::string& text, RenderOptions& o, std::string& error) {
-    const std::size_t x = text.find('x');
-    const auto r = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(0, x));
-    const auto s = x == std::string::npos ? std::nullopt : WholeNumber(std::string_view(text).substr(x + 1));
-    if (!r || !s) {
+    const auto grid = WholeNumbersAroundX(text);
+    if (!grid) {
         error = "--grid takes RxS, e.g. 80x20, not " + QuotedText(text);
         return false;
     }
-    if (*r < 1 || *s < 1 || *r > kMaxMeshSide || *s > kMaxMeshSide) {
+    const auto [r, s] = *grid;
+    if (r < 1 || s < 1 || r > kMaxMeshSide || s > kMaxMeshSide) {
         error = "--grid " + ShownText(text) + ": each side must be from 1 to " + std::to_string(kMaxMeshSide);
         return false;
     }
-    o.MeshR = *r;
-    o.MeshS = *s;
+    o.MeshR = r;
+    o.MeshS = s;
     o.GridGiven = true;
     return true;
 }
