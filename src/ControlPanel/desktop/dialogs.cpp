@@ -59,6 +59,21 @@ void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, co
     box.exec();
 }
 
+namespace {
+
+// Adds OK and Cancel under Form, shows Dialog over Parent and waits: true
+// when the user chose OK.
+bool Accepted(QDialog& Dialog, QFormLayout& Form, QWidget& Parent) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
+    Form.addRow(buttons);
+    CentreWhenShown(Dialog, Parent);
+    return Dialog.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
 bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings) {
     QDialog dialog(&Parent);
     dialog.setObjectName("TurntableDialog");
@@ -70,12 +85,7 @@ bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings) {
     form->addRow("Frames (one turn):", frames);
     form->addRow("Width (pixels):", width);
     form->addRow("Height (pixels):", height);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    CentreWhenShown(dialog, Parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!Accepted(dialog, *form, Parent)) return false;
     Settings.Frames = frames->value();
     Settings.Width = width->value();
     Settings.Height = height->value();
@@ -120,12 +130,7 @@ bool AskAnimation(QWidget& Parent, const std::string& Names, const ParamTexts& P
     form->addRow("Each frame (ms):", frameMs);
     form->addRow("Width (pixels):", width);
     form->addRow("Height (pixels):", height);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    form->addRow(buttons);
-    CentreWhenShown(dialog, Parent);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (!Accepted(dialog, *form, Parent)) return false;
     const int index = ParamIndex(param->currentText().toStdString());
     if (index < 0) return false;
     AnimationSettings& settings = Animation.Settings;

@@ -144,12 +144,14 @@ std::vector<QWidget*> TParamsSection::FocusOrder() const {
     return order;
 }
 
+ParamText TParamsSection::TextsOf(std::size_t Index) const {
+    const Row& row = rows_[Index];
+    return {Text(row.Value), Text(row.From), Text(row.To), Text(row.Step)};
+}
+
 ParamTexts TParamsSection::Params() const {
     ParamTexts params;
-    for (std::size_t k = 0; k < kParamCount; ++k) {
-        const Row& row = rows_[k];
-        params.Param[k] = {Text(row.Value), Text(row.From), Text(row.To), Text(row.Step)};
-    }
+    for (std::size_t k = 0; k < kParamCount; ++k) params.Param[k] = TextsOf(k);
     return params;
 }
 
@@ -183,7 +185,7 @@ void TParamsSection::ShowParams(const std::string& Names) {
 void TParamsSection::ReadRange(std::size_t Index) {
     if (updating_ > 0) return;
     Row& row = rows_[Index];
-    const ParamText texts{Text(row.Value), Text(row.From), Text(row.To), Text(row.Step)};
+    const ParamText texts = TextsOf(Index);
     const std::string error = ReadSliderRange(kParamNames[Index], texts, ranges_[Index]);
     const bool hadError = !row.Error->text().isEmpty();
     row.Error->setText(QString::fromStdString(error));
@@ -226,69 +228,6 @@ void TParamsSection::SetPosition(std::size_t Index, int Position) {
     rows_[Index].Slider->setValue(Position);
     rows_[Index].Value->setText(QString::fromStdString(SliderValueText(playRange_, Position)));
     --updating_;
-}
-
-void TParamsSection::Play(std::size_t Index) {
-    Pause();
-    const Row& row = rows_[Index];
-    SliderRange range;
-    std::string error = ReadSliderRange(kParamNames[Index], {Text(row.Value), Text(row.From), Text(row.To), Text(row.Step)}, range);
-    double period = 0;
-    if (error.empty()) error = ReadPlayPeriod(Text(period_), period);
-    ShowPlayError(error);
-    if (!error.empty()) return;
-    playing_ = int(Index);
-    playRange_ = range;
-    playPeriod_ = period;
-    playLoop_ = loop_->currentIndex() == 1 ? AnimationLoop::ForwardAndBack : AnimationLoop::Forward;
-    playStart_ = clock_();
-    playButton_->setText("Pause");
-    // The first position is asked for even when the slider stands there:
-    // the picture shown may be of other texts.
-    const int position = PlayPosition(playRange_, 0.0, playPeriod_, playLoop_);
-    SetPosition(Index, position);
-    asking_ = true;
-    session_.Explore();
-    asking_ = false;
-}
-
-void TParamsSection::Pause() {
-    if (playing_ < 0) return;
-    playing_ = -1;
-    wait_.stop();
-    playButton_->setText("Play");
-}
-
-void TParamsSection::PlayStep() {
-    if (playing_ < 0) return;
-    const std::size_t index = std::size_t(playing_);
-    const int position = PlayPosition(playRange_, clock_() - playStart_, playPeriod_, playLoop_);
-    if (position == rows_[index].Slider->value()) {
-        wait_.start();
-        return;
-    }
-    SetPosition(index, position);
-    asking_ = true;
-    session_.Explore();
-    asking_ = false;
-}
-
-// Any request but Play's own takes over from Play.
-void TParamsSection::OnAsked() {
-    if (!asking_) Pause();
-}
-
-void TParamsSection::OnEnded() {
-    if (playing_ < 0) return;
-    if (session_.LastOutcome().status == RunOutcome::Status::Stopped) return Pause();
-    PlayStep();
-}
-
-void TParamsSection::ShowPlayError(const std::string& Text) {
-    const QString text = QString::fromStdString(Text);
-    if (text == playError_->text()) return;
-    playError_->setText(text);
-    Relayout();
 }
 
 void TParamsSection::Relayout() {

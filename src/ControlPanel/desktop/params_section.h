@@ -94,6 +94,8 @@ private:
     void ValueTyped(std::size_t Index);
     void SetPosition(std::size_t Index, int Position);
     void PlayStep();
+    void AskFor(std::size_t Index, int Position);  // Play's next picture
+    ParamText TextsOf(std::size_t Index) const;    // a row's four texts
     void OnAsked();
     void OnEnded();
     void Relayout();
