@@ -376,14 +376,16 @@ std::string ParamsReadText(const std::string& X, const std::string& Y, const std
     return ParamsRead(X, Y, Z);
 }
 
+// A parameter's texts from the page's {value, from, to, step}.
+ParamText ParamTextOf(const val& Param) {
+    return {Param["value"].as<std::string>(), Param["from"].as<std::string>(), Param["to"].as<std::string>(),
+            Param["step"].as<std::string>()};
+}
+
 // The parameter Name's slider from its texts {value, from, to, step}:
 // {steps, position} (where its value stands), or {error}.
 val Slider(const std::string& Name, const val& Param) {
-    ParamText text;
-    text.Value = Param["value"].as<std::string>();
-    text.From = Param["from"].as<std::string>();
-    text.To = Param["to"].as<std::string>();
-    text.Step = Param["step"].as<std::string>();
+    const ParamText text = ParamTextOf(Param);
     SliderRange range;
     val result = val::object();
     const std::string error = Name.size() == 1 ? ReadSliderRange(Name[0], text, range) : "no parameter " + Name;
@@ -398,12 +400,8 @@ val Slider(const std::string& Name, const val& Param) {
 
 // Reads the range again: the texts have been checked by Slider.
 SliderRange RangeOf(const val& Param) {
-    ParamText text;
-    text.From = Param["from"].as<std::string>();
-    text.To = Param["to"].as<std::string>();
-    text.Step = Param["step"].as<std::string>();
     SliderRange range;
-    ReadSliderRange('K', text, range);
+    ReadSliderRange('K', ParamTextOf(Param), range);
     return range;
 }
 
@@ -477,10 +475,8 @@ val AnimationFrameTexts(const val& Texts, const std::string& Name, const std::st
     }
     const int k = AnimationValueIndex(F, Frames, LoopOf(Loop));
     if (index < 0 || !AnimationValue(from, to, k, Frames, at)) {
-        // velmora-render's words (RenderAnimation).
-        result.set("error", std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(F + 1) + " of " +
-                                std::to_string(AnimationFileFrames(Frames, LoopOf(Loop))) + ", " + Name + " from " +
-                                ShownText(From) + " to " + ShownText(To) + ")");
+        result.set("error", AnimationOverflowError(F, AnimationFileFrames(Frames, LoopOf(Loop)), Name.empty() ? '?' : Name[0],
+                                                   From, To));
         return result;
     }
     texts.Params.Param[static_cast<std::size_t>(index)].Value = AnimationValueText(at);
@@ -491,24 +487,19 @@ val AnimationFrameTexts(const val& Texts, const std::string& Name, const std::st
 
 // The message for frame F of FileFrames whose run (Result, as Render
 // reports it) ended in an error, as velmora-render words it.
-std::string AnimationFrameError(const val& Texts, const val& Result, int F, int FileFrames, const std::string& Name,
-                                const std::string& Value) {
-    const RunOutcome outcome = OutcomeOf(Result);
-    const std::string detail = RunErrorDetail(TextsOf(Texts), outcome);
-    return outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "animation frame " +
-           std::to_string(F + 1) + " of " + std::to_string(FileFrames) + ", " + Name + " = " + Value + ")";
+std::string FrameError(const val& Texts, const val& Result, int F, int FileFrames, const std::string& Name,
+                       const std::string& Value) {
+    return AnimationFrameError(TextsOf(Texts), OutcomeOf(Result), F, FileFrames, Name.empty() ? '?' : Name[0], Value);
 }
 
 // The picture's rows as PNG compresses them (png_encoder.h), for the
 // browser's deflate.
-val PictureRows() {
-    const std::vector<std::uint8_t> rows = PngRows(Rgba().data(), kSide, kSide);
-    return val::global("Uint8Array").new_(emscripten::typed_memory_view(rows.size(), rows.data())).call<val>("slice");
-}
-
+// Bytes as a Uint8Array of its own (a copy out of the module's memory).
 val BytesOf(const std::vector<std::uint8_t>& Bytes) {
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(Bytes.size(), Bytes.data())).call<val>("slice");
 }
+
+val PictureRows() { return BytesOf(PngRows(Rgba().data(), kSide, kSide)); }
 
 val ApngHead(int FileFrames) { return BytesOf(ApngStart(kSide, kSide, FileFrames)); }
 
@@ -564,7 +555,7 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("defaultPlayPeriod", +[] { return kDefaultPlayPeriodSeconds; });
     emscripten::function("animationPlan", &AnimationPlan);
     emscripten::function("animationFrameTexts", &AnimationFrameTexts);
-    emscripten::function("animationFrameError", &AnimationFrameError);
+    emscripten::function("animationFrameError", &FrameError);
     emscripten::function("defaultFrameMs", +[] { return kDefaultAnimationFrameMs; });
     emscripten::function("pictureRows", &PictureRows);
     emscripten::function("apngHead", &ApngHead);

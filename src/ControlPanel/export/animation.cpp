@@ -5,10 +5,7 @@
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/export/webp_writer.h"
 #include "ControlPanel/run/file_writer.h"
-#include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/rendering_run.h"
-#include "ControlPanel/run/shown_text.h"
-#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -37,17 +34,13 @@ std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const Anima
         const int k = AnimationValueIndex(f, Settings.Frames, Settings.Loop);
         double at = 0.0;
         if (!AnimationValue(from, to, k, Settings.Frames, at))
-            return std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(f + 1) + " of " +
-                   std::to_string(fileFrames) + ", " + name + " from " + ShownText(Settings.From) + " to " + ShownText(Settings.To) + ")";
+            return AnimationOverflowError(f, fileFrames, name, Settings.From, Settings.To);
         value = AnimationValueText(at);
         context.Noise.SetState(Noise.value_or(0));
         const RunOutcome outcome = RenderingRun(context, view, Panel, Control);
         if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
-        if (outcome.status != RunOutcome::Status::Finished) {
-            const std::string detail = RunErrorDetail(Panel, outcome);
-            return outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "animation frame " +
-                   std::to_string(f + 1) + " of " + std::to_string(fileFrames) + ", " + name + " = " + value + ")";
-        }
+        if (outcome.status != RunOutcome::Status::Finished)
+            return AnimationFrameError(Panel, outcome, f, fileFrames, name, value);
         const std::string error = animation.AddFrame(view.Picture);
         if (!error.empty()) return error;
     }

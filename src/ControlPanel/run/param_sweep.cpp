@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "ControlPanel/run/shown_text.h"
+#include "ControlPanel/run/formula_fault.h"
+#include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -142,6 +145,19 @@ bool AnimationValue(double From, double To, int K, int Frames, double& Value) {
 }
 
 std::string AnimationValueText(double Value) { return ShortestText(Value); }
+
+std::string AnimationOverflowError(int F, int FileFrames, char Name, std::string_view From, std::string_view To) {
+    return std::string(msg::kFaultOverflow) + " (animation frame " + std::to_string(F + 1) + " of " +
+           std::to_string(FileFrames) + ", " + Name + " from " + ShownText(From) + " to " + ShownText(To) + ")";
+}
+
+std::string AnimationFrameError(const PanelTexts& Texts, const RunOutcome& Outcome, int F, int FileFrames, char Name,
+                                std::string_view Value) {
+    const std::string detail = RunErrorDetail(Texts, Outcome);
+    return Outcome.ErrorText + " (" + (detail.empty() ? "" : detail + "; ") + "animation frame " +
+           std::to_string(F + 1) + " of " + std::to_string(FileFrames) + ", " + Name + " = " + std::string(Value) +
+           ")";
+}
 
 std::string ReadAnimationFrames(std::string_view Text, int& Frames) {
     return ReadWholeNumber(Text, kMinAnimationFrames, kMaxAnimationFrames, "frames", Frames);

@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+struct RunOutcome;
+
 // How a sweep goes on at its end.
 enum class AnimationLoop {
     Forward,        // values 0 .. N-1, then again from 0
@@ -80,6 +82,15 @@ bool AnimationValue(double From, double To, int K, int Frames, double& Value);
 // The value as the frame's run is given it: the shortest text that reads
 // back to the same double.
 std::string AnimationValueText(double Value);
+
+// What every front-end says when frame F (from 0) of FileFrames cannot be
+// made: its value beyond a double ("Floating point overflow (animation frame
+// 3 of 10, T from 0 to 1e308)"), or its run on Texts ending with Outcome's
+// error, Value being its parameter's value text ("... (formula z at r = 0,
+// s = 0, T = 0; animation frame 1 of 10, T = 0)").
+std::string AnimationOverflowError(int F, int FileFrames, char Name, std::string_view From, std::string_view To);
+std::string AnimationFrameError(const PanelTexts& Texts, const RunOutcome& Outcome, int F, int FileFrames, char Name,
+                                std::string_view Value);
 
 inline constexpr int kMinAnimationFrames = 2;
 inline constexpr int kMaxAnimationFrames = 720;
