@@ -137,6 +137,24 @@ void BM_ShowPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowPicture)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
+// The copy alone, by the shuffles (1) and by the plain word copy (0): a
+// drawn picture, so that the bytes are not all one colour.
+void BM_CopyPicture(benchmark::State& state) {
+    RunContext context;
+    TDraw3D view;
+    SetCanvasSize(view, 500, 500);
+    RunControl control;
+    if (RenderingRun(context, view, Panel(1), &control).status != RunOutcome::Status::Finished)
+        return state.SkipWithError("run failed");
+    QImage image;
+    for (auto _ : state) {
+        if (state.range(0)) CopyToImage(view.Picture, image);
+        else CopyToImagePlain(view.Picture, image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_CopyPicture)->ArgName("shuffled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // The repaint alone, of a picture already copied.
 void BM_RepaintOnly(benchmark::State& state) {
     TView_Window window;

@@ -55,6 +55,11 @@ inline constexpr bool kX87Extended = VELMORA_FAST_PATHS != 0 && VELMORA_X87_LONG
 // Rows without dispersion painted two pixels per step from lists of offsets.
 inline constexpr bool kPairPainter = VELMORA_SIMD != 0;
 
+// The desktop program's copy of a picture into the screen's 32-bit format
+// spreads sixteen pixels at a time by SSSE3 byte shuffles, where the
+// processor has them.
+inline constexpr bool kShuffledImageCopy = VELMORA_SIMD != 0;
+
 // (The wide row search of raster/row_search.h is chosen there, as a whole
 // version, by VELMORA_SIMD.)
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include <QAbstractButton>
@@ -321,6 +322,26 @@ private slots:
             const TPicture back = PictureOf(image);
             for (int y = 0; y < 3; ++y)
                 QVERIFY(std::memcmp(back.ScanLine(y), picture.ScanLine(y), 3 * static_cast<std::size_t>(width)) == 0);
+        }
+    }
+
+    // The shuffled copy against its plain reference: random bytes, widths on
+    // both sides of each 16-pixel group and of the word copy's 4, and rows
+    // whose picture ends right after them (no read beyond).
+    void shuffledCopyIsThePlainCopy() {
+        std::mt19937 random(20261215);
+        for (const int width : {1, 3, 4, 5, 15, 16, 17, 31, 32, 33, 47, 48, 49, 63, 64, 65, 499, 500, 501}) {
+            TPicture picture;
+            picture.Reset(width, 5);
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 3 * width; ++x) picture.ScanLine(y)[x] = static_cast<std::uint8_t>(random());
+            QImage fast, plain;
+            CopyToImage(picture, fast);
+            CopyToImagePlain(picture, plain);
+            QCOMPARE(fast.format(), plain.format());
+            for (int y = 0; y < 5; ++y)
+                QVERIFY2(std::memcmp(fast.constScanLine(y), plain.constScanLine(y), 4 * static_cast<std::size_t>(width)) == 0,
+                         qPrintable(QString("width %1, row %2").arg(width).arg(y)));
         }
     }
 
