@@ -42,6 +42,10 @@ inline constexpr bool kLnNearOne = VELMORA_FAST_PATHS != 0;
 // off at run time by the environment variable VELMORA_MATHS_PORTABLE.
 inline constexpr bool kFmaProducts = VELMORA_FAST_PATHS != 0;
 
+// A run recalls sin, cos, exp, ln and atan at arguments it has already
+// computed them for (formula/maths_memo.h) instead of computing them again.
+inline constexpr bool kMathsMemo = VELMORA_FAST_PATHS != 0;
+
 // Lines drawn by one walk without a branch per step, for all their cases.
 inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "Graph3d_2005/fast_paths.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/formula/functions.h"
@@ -347,6 +350,76 @@ TEST(EvaluateProgram, StopsAtTheArrayEndWithoutAnEndMarker) {
     std::string error;
     EXPECT_EQ(EvaluateProgram(TDraw3D{}, program, error), 1.0);
     EXPECT_EQ(error, "Chybný výraz");
+}
+
+// The memo gives each function's own bits, messages and faults, whatever it
+// held before: one memo carried through every formula and argument below,
+// each argument met twice (a miss, then a hit), with arguments that share a
+// slot, both zeros, the ends of the double range and domain errors.
+TEST(MathsMemo, RecallsTheFunctionsOwnResults) {
+    const char* formulas[] = {"sin(r)", "cos(r)+sin(s)", "exp(r)", "ln(r)", "arctan(r)*cos(s)",
+                              "exp(-r)+ln(r*r+1)", "sin(cos(r))", "sin(r)-sin(r)", "arcsin(r/(1+abs(r)))+arccos(s/(1+abs(s)))"};
+    std::vector<double> arguments = {0.0,    -0.0,      1.0,    -1.0,     3.141592653589793, 1e-310, -1e-310,
+                                     1e300,  -1e300,    709.7,  710.0,    -745.0,            -746.0, 1e-15,
+                                     5e-324, 0.5,       1e22,   123.456,  -2.5};
+    // Arguments that fall on one slot: found by searching, so that one
+    // replaces another and the next meeting of the first must compute again.
+    const int slot = MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(0.25));
+    for (double x = 0.2501; arguments.size() < 24; x += 0.0001)
+        if (MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(x)) == slot) arguments.push_back(x);
+    arguments.push_back(0.25);
+    MathsMemo memo;
+    auto outcome = [](const TDraw3D& view, const TPostfixProgram& program, MathsMemo* memo) {
+        Result result;
+        try {
+            result.value = memo ? EvaluateProgram(view, program, result.error, *memo)
+                                : EvaluateProgram(view, program, result.error);
+        } catch (const FloatingPointFault& fault) {
+            result.error = std::string("fault: ") + fault.what();
+        }
+        return result;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const char* formula : formulas)
+            for (const double r : arguments)
+                for (const double s : {0.0, r}) {
+                    TDraw3D view;
+                    view.VarR = r;
+                    view.VarS = s;
+                    TPostfixProgram program;
+                    std::string error;
+                    CompileFormula(view, formula, error, program);
+                    ASSERT_EQ(error, "") << formula;
+                    const Result plain = outcome(view, program, nullptr);
+                    const Result recalled = outcome(view, program, &memo);
+                    EXPECT_EQ(recalled.error, plain.error) << formula << " at r = " << r;
+                    if (plain.error.empty()) {
+                        EXPECT_EQ(std::bit_cast<std::uint64_t>(recalled.value), std::bit_cast<std::uint64_t>(plain.value))
+                            << formula << " at r = " << r << ", s = " << s << ", round " << round;
+                    }
+                }
+}
+
+// A hit really comes from the memo: a slot planted with a wrong value is
+// what the evaluation gives (so the comparison above can fail), and only
+// for the very bits of its argument.
+TEST(MathsMemo, AHitIsTheSlotsValue) {
+    MathsMemo memo;
+    TDraw3D view;
+    TPostfixProgram program;
+    std::string error;
+    CompileFormula(view, "sin(r)", error, program);
+    ASSERT_EQ(error, "");
+    const double planted = 0.125;
+    memo.Slots[MathsMemo::kSin][MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(2.0))] = {
+        std::bit_cast<std::uint64_t>(2.0), planted};
+    view.VarR = 2.0;
+    const double hit = EvaluateProgram(view, program, error, memo);
+    view.VarR = std::nextafter(2.0, 3.0);
+    const double miss = EvaluateProgram(view, program, error, memo);
+    if (fast::kMathsMemo) EXPECT_EQ(hit, planted);
+    else EXPECT_NE(hit, planted);
+    EXPECT_NE(miss, planted);
 }
 
 TEST(WholePower, RepeatedMultiplication) {

@@ -10,6 +10,7 @@
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_control.h"
+#include "Graph3d_2005/formula/maths_memo.h"
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/view/colour.h"
 #include "Graph3d_2005/view/draw3d.h"
@@ -31,6 +32,7 @@ struct RunLocals {
     int PatchCount = 0;
     int Repaints = 0;
     RunControl* Control = nullptr;  // where progress goes; none: not reported
+    MathsMemo Memo;                 // the functions' values at the grid's arguments
 };
 
 // Reads every panel field into the view state and the run's locals, in the

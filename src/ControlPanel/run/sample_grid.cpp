@@ -19,7 +19,7 @@ bool EvaluateCorner(const TDraw3D& View, RunLocals& Run, TVector& P) {
         char Name;
     } formulas[] = {{Run.ProgramX, &TVector::x, 'x'}, {Run.ProgramY, &TVector::y, 'y'}, {Run.ProgramZ, &TVector::z, 'z'}};
     for (const auto& formula : formulas) {
-        P.*formula.Into = EvaluateProgram(View, formula.Program, Run.ErrorText);
+        P.*formula.Into = EvaluateProgram(View, formula.Program, Run.ErrorText, Run.Memo);
         if (!Run.ErrorText.empty()) {
             Run.ErrorFormula = formula.Name;
             Run.ErrorR = View.VarR;

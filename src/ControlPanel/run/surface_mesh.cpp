@@ -69,7 +69,7 @@ std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Ve
                 std::string error;
                 double value = 0.0;
                 try {
-                    value = EvaluateProgram(view, formulas[c].Program, error);
+                    value = EvaluateProgram(view, formulas[c].Program, error, run.Memo);
                 } catch (const FloatingPointFault& fault) {
                     error = fault.what();
                 }

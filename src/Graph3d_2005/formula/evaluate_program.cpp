@@ -65,6 +65,8 @@ namespace {
     case Code:                           \
         goto Handler;
 
+namespace {
+
 // Runs the items from the first up to the first end marker.
 //
 // Dispatch (docs/fast-paths.md, "threaded dispatch"): each item's code picks
@@ -80,7 +82,10 @@ namespace {
 // the finiteness test it makes anyway catches that, and only then is the
 // operand count looked at, before the fault the NaN would otherwise raise.
 // Each push stores the old top, so slots[1] takes the empty stack's NaN.
-double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
+//
+// Memo: where sin, cos, exp, ln and atan are recalled from; none: each call
+// computes its value.
+double Evaluate(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText, MathsMemo* Memo) {
     static const void* const kHandler[256] = {VELMORA_ROWS64(0), VELMORA_ROWS64(64),
                                               VELMORA_ROWS64(128), VELMORA_ROWS64(192)};
     if (!ErrorText.empty()) [[unlikely]] {
@@ -156,6 +161,9 @@ Pow:
     if (!ErrorText.empty()) [[unlikely]] return 0.0;
     VELMORA_NEXT();
 
+// A function of the library: from the memo when there is one.
+#define VELMORA_RECALL(Which, F) (Memo ? Memo->Recall(MathsMemo::Which, top, F) : F(top))
+
 // Negation and the functions replace the top value.
 Neg:
     VELMORA_NEEDS(one);
@@ -163,24 +171,24 @@ Neg:
     VELMORA_NEXT();
 Sin:
     VELMORA_NEEDS(one);
-    top = core_maths::Sin(top);
+    top = VELMORA_RECALL(kSin, core_maths::Sin);
     VELMORA_NEXT();
 Cos:
     VELMORA_NEEDS(one);
-    top = core_maths::Cos(top);
+    top = VELMORA_RECALL(kCos, core_maths::Cos);
     VELMORA_NEXT();
 Exp:
     VELMORA_NEEDS(one);
-    top = Checked(core_maths::Exp(top));
+    top = Checked(VELMORA_RECALL(kExp, core_maths::Exp));
     VELMORA_NEXT();
 Ln:
     VELMORA_NEEDS(one);
     if (top <= kEpsilon) return Fail(ErrorText, msg::kBadLogArgument);
-    top = core_maths::Ln(top);
+    top = VELMORA_RECALL(kLn, core_maths::Ln);
     VELMORA_NEXT();
 ArcTan:
     VELMORA_NEEDS(one);
-    top = core_maths::Atan(top);
+    top = VELMORA_RECALL(kAtan, core_maths::Atan);
     VELMORA_NEXT();
 Tan:
     VELMORA_NEEDS(one);
@@ -222,6 +230,7 @@ Bad:
     return Fail(ErrorText, msg::kWrongExpression);
 
 #undef VELMORA_CASE
+#undef VELMORA_RECALL
 #undef VELMORA_ROWS64
 #undef VELMORA_ROWS16
 #undef VELMORA_ROWS4
@@ -238,6 +247,16 @@ End:
     // The end test: more than one value left (2X, 2PI), or none at all.
     ErrorText.assign(msg::kWrongExpression);
     return sp > one ? top : 0.0;
+}
+
+}  // namespace
+
+double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText) {
+    return Evaluate(View, Program, ErrorText, nullptr);
+}
+
+double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText, MathsMemo& Memo) {
+    return Evaluate(View, Program, ErrorText, fast::kMathsMemo ? &Memo : nullptr);
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Graph3d_2005/formula/maths_memo.h"
 #include "Graph3d_2005/formula/postfix.h"
 #include "Graph3d_2005/view/draw3d.h"
 
@@ -19,5 +20,12 @@ namespace velmora {
 // exponent or factorial argument beyond the 32-bit range raises "Invalid
 // floating point operation". The caller's program is never changed.
 double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText);
+
+// The same, recalling sin, cos, exp, ln and atan from Memo where it holds
+// their arguments (and keeping what it computes there): the same value, the
+// same message and the same faults, sooner when arguments repeat. Memo is
+// used only with the switch fast::kMathsMemo on; it may be shared by any
+// programs evaluated on one thread.
+double EvaluateProgram(const TDraw3D& View, const TPostfixProgram& Program, std::string& ErrorText, MathsMemo& Memo);
 
 }  // namespace velmora
