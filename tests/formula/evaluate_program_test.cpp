@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <limits>
@@ -12,6 +11,7 @@
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/formula/functions.h"
+#include "Graph3d_2005/numbers/bits.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 
 namespace velmora {
@@ -364,9 +364,9 @@ TEST(MathsMemo, RecallsTheFunctionsOwnResults) {
                                      5e-324, 0.5,       1e22,   123.456,  -2.5};
     // Arguments that fall on one slot: found by searching, so that one
     // replaces another and the next meeting of the first must compute again.
-    const int slot = MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(0.25));
+    const int slot = MathsMemo::SlotOf(BitsOf(0.25));
     for (double x = 0.2501; arguments.size() < 24; x += 0.0001)
-        if (MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(x)) == slot) arguments.push_back(x);
+        if (MathsMemo::SlotOf(BitsOf(x)) == slot) arguments.push_back(x);
     arguments.push_back(0.25);
     MathsMemo memo;
     auto outcome = [](const TDraw3D& view, const TPostfixProgram& program, MathsMemo* memo) {
@@ -394,7 +394,7 @@ TEST(MathsMemo, RecallsTheFunctionsOwnResults) {
                     const Result recalled = outcome(view, program, &memo);
                     EXPECT_EQ(recalled.error, plain.error) << formula << " at r = " << r;
                     if (plain.error.empty()) {
-                        EXPECT_EQ(std::bit_cast<std::uint64_t>(recalled.value), std::bit_cast<std::uint64_t>(plain.value))
+                        EXPECT_EQ(BitsOf(recalled.value), BitsOf(plain.value))
                             << formula << " at r = " << r << ", s = " << s << ", round " << round;
                     }
                 }
@@ -411,8 +411,8 @@ TEST(MathsMemo, AHitIsTheSlotsValue) {
     CompileFormula(view, "sin(r)", error, program);
     ASSERT_EQ(error, "");
     const double planted = 0.125;
-    memo.Slots[MathsMemo::kSin][MathsMemo::SlotOf(std::bit_cast<std::uint64_t>(2.0))] = {
-        std::bit_cast<std::uint64_t>(2.0), planted};
+    memo.Slots[MathsMemo::kSin][MathsMemo::SlotOf(BitsOf(2.0))] = {
+        BitsOf(2.0), planted};
     view.VarR = 2.0;
     const double hit = EvaluateProgram(view, program, error, memo);
     view.VarR = std::nextafter(2.0, 3.0);

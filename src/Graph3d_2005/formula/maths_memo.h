@@ -10,9 +10,10 @@
 // +0 and -0 are different arguments. Only finite arguments are kept.
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+
+#include "Graph3d_2005/numbers/bits.h"
 
 namespace velmora {
 
@@ -37,7 +38,7 @@ struct MathsMemo {
     // kept. F must be a pure function of x.
     template <typename F>
     double Recall(Function Which, double x, F&& Compute) {
-        const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+        const std::uint64_t bits = BitsOf(x);
         Slot& slot = Slots[Which][SlotOf(bits)];
         if (slot.Key == bits) return slot.Value;
         const double value = Compute(x);
