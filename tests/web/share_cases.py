@@ -69,7 +69,7 @@ class ShareTest(PageCase):
         return self.driver.execute_async_script(READ_CLIPBOARD)
 
     def test_svg_stl_and_obj_are_velmora_renders_files(self):
-        torus = pathlib.Path(page_case.ARGS.scenes) / 'torus.velmora.json'
+        torus = (pathlib.Path(page_case.ARGS.scenes) / 'torus.velmora.json').resolve()
 
         def open_torus():
             self.driver.find_element(By.ID, 'SceneFile').send_keys(str(torus))
@@ -203,7 +203,7 @@ class ShareTest(PageCase):
         return int(attributes['width']), int(attributes['height']), attributes
 
     def test_a_bare_figure_is_the_picture_and_its_gestures(self):
-        scene = pathlib.Path(page_case.ARGS.scenes) / 'torus.velmora.json'
+        scene = (pathlib.Path(page_case.ARGS.scenes) / 'torus.velmora.json').resolve()
         page = self.work / 'torus-view.html'
         subprocess.run([page_case.ARGS.render, '--scene', str(scene), '--web-page', str(page), '--embed', 'view'],
                        check=True)
@@ -222,7 +222,10 @@ class ShareTest(PageCase):
             self.drag(20, 0)
             self.idle()
             self.assertEqual(self.texts()['EditAlfa'], '20')  # the scene's 30, 10 degrees round
-            self.assert_picture(options_of(self.texts()), 'bare figure turned')
+            turned = self.work / 'turned.velmora.json'
+            turned.write_text(self.driver.execute_script(
+                'return velmora.core.writeScene(velmora.texts(), "", "", "t", velmora.drawnNoise()).text'))
+            self.assert_picture(['--scene', str(turned)], 'bare figure turned')
             snippet = self.copied('CopyEmbed')
         finally:
             server.close()
@@ -263,7 +266,7 @@ class ShareTest(PageCase):
             server.close()
 
     def test_the_whole_pages_frame_shows_the_picture_first(self):
-        scene = pathlib.Path(page_case.ARGS.scenes) / 'seashell.velmora.json'
+        scene = (pathlib.Path(page_case.ARGS.scenes) / 'seashell.velmora.json').resolve()
         page = self.work / 'seashell.html'
         subprocess.run([page_case.ARGS.render, '--scene', str(scene), '--web-page', str(page)], check=True)
         # Copied from the file itself: the src is its name, never file://.
