@@ -223,7 +223,9 @@ std::string LinkOf(const val& Texts) { return SceneLink(TextsOf(Texts)); }
 
 // The link of a drawn picture: the texts and where its run's noise began
 // (a decimal state), so that the link draws the same grain.
-std::string PictureLinkOf(const val& Texts, const std::string& Noise) { return SceneLink(TextsOf(Texts), NoiseOf(Noise)); }
+std::string PictureLinkOf(const val& Texts, const std::string& Noise) {
+    return SceneLink(TextsOf(Texts), NoiseOf(Noise));
+}
 
 bool IsLink(const std::string& Fragment) { return IsSceneLink(Fragment); }
 
