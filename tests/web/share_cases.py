@@ -150,6 +150,17 @@ class ShareTest(PageCase):
         # Start draws it again, the same.
         self.start()
         self.assertTrue(wd.canvas_rgb(self.driver) == shown, 'Start after the link drew another grain')
+        # The link put into the address of a page whose noise has moved on.
+        self.open()
+        self.idle()
+        self.start()
+        self.driver.execute_script('location.hash = arguments[0]', link.split('#', 1)[1])
+        for _ in range(500):
+            if self.texts()['EditAlfa'] == '18':
+                break
+            time.sleep(0.01)
+        self.assertEqual(self.idle()['result']['status'], 'finished')
+        self.assertTrue(wd.canvas_rgb(self.driver) == shown, 'the link in the address drew another grain')
         # Without the key the noise goes on from where a new page has it.
         self.open(re.sub(r'&noise=[0-9a-f]{16}', '', link).replace('#v=2&', '#v=1&'))
         self.idle()
