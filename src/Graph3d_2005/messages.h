@@ -91,4 +91,9 @@ inline constexpr std::string_view kLinkBadRange =
 inline constexpr std::string_view kLinkBadNoise = "link: \"noise\" must be 16 hexadecimal digits, not %2";
 inline constexpr std::string_view kLinkBadDispersion = "link: \"disp\" must be 0 or 1, not %2";
 
+// The page's vector and mesh files (%1: the file's name, as offered).
+inline constexpr std::string_view kVectorsNeedFinishedRun =
+    "nothing written to %1: a picture's SVG is written only when its run finishes";
+inline constexpr std::string_view kNoMemoryFor = "nothing written to %1: not enough memory";
+
 }  // namespace velmora::msg

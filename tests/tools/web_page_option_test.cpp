@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "render_cli.h"
 #include "support/files.h"
@@ -77,6 +78,56 @@ TEST(VelmoraRenderWebPage, GoesWithNeitherSizeNorTurntable) {
         const Result r = Render(args);
         EXPECT_EQ(r.status, 2) << args;
         EXPECT_NE(r.out.find("--web-page draws the page's 500x500 picture"), std::string::npos) << r.out;
+    }
+}
+
+// --embed view marks the page as a bare figure on its root element, which
+// its style and scripts read; full, or none, leaves the whole page as it was.
+TEST(VelmoraRenderWebPage, EmbedMarksThePagesKind) {
+    if (!VELMORA_WEB_BUILT) GTEST_SKIP() << "built without the web page";
+    const velmora::test::TempFolder temp{"velmora-web-embed"};
+    const struct {
+        const char* Embed;
+        const char* Root;
+    } rows[] = {
+        {"", "<html lang=\"en\" data-embed=\"full\">"},
+        {" --embed full", "<html lang=\"en\" data-embed=\"full\">"},
+        {" --embed view", "<html lang=\"en\" data-embed=\"view\">"},
+    };
+    std::string whole;
+    for (const auto& row : rows) {
+        const std::string page = (temp.path / "page.html").string();
+        const Result r = Render("--scene " VELMORA_SCENES_DIR "/torus.velmora.json --web-page " + page + row.Embed);
+        ASSERT_EQ(r.status, 0) << row.Embed << ": " << r.out;
+        const std::string html = velmora::test::ReadBytes(page);
+        EXPECT_NE(html.find(row.Root), std::string::npos) << row.Embed;
+        EXPECT_NE(html.find("<img id=\"preview\" width=\"500\" height=\"500\""), std::string::npos) << row.Embed;
+        // Only the root element differs: the same page otherwise.
+        std::string rest = html;
+        rest.replace(rest.find(row.Root), std::string_view(row.Root).size(), "");
+        if (whole.empty()) whole = rest;
+        EXPECT_EQ(rest, whole) << row.Embed;
+    }
+}
+
+TEST(VelmoraRenderWebPage, EmbedTakesViewOrFullWithAPage) {
+    const struct {
+        const char* Args;
+        const char* Error;
+    } wrong[] = {
+        {"--web-page p.html --embed bare", "--embed takes view or full, not \"bare\""},
+        {"--web-page p.html --embed ''", "--embed takes view or full, not \"\""},
+        {"--web-page p.html --embed view --embed full", "--embed given twice"},
+        {"--embed view", "--embed goes with --web-page"},
+        {"--embed full -o p.png", "--embed goes with --web-page"},
+    };
+    for (const auto& row : wrong) {
+        const Result r = Render(row.Args);
+        EXPECT_EQ(r.status, 2) << row.Args;
+        // Without the web page, --web-page itself is refused first.
+        const bool page = std::string_view(row.Args).starts_with("--web-page");
+        if (!VELMORA_WEB_BUILT && page) continue;
+        EXPECT_NE(r.out.find(row.Error), std::string::npos) << row.Args << ": " << r.out;
     }
 }
 

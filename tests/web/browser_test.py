@@ -17,6 +17,7 @@ import page_case
 from explore_cases import ExploreTest  # noqa: F401
 from file_cases import FileTest  # noqa: F401
 from param_cases import ParamTest  # noqa: F401
+from share_cases import ShareTest  # noqa: F401
 from picture_cases import PanelTest, PictureTest, RunTest  # noqa: F401
 
 

@@ -69,3 +69,24 @@ class PageCase(unittest.TestCase):
     def start(self):
         self.driver.find_element(By.ID, 'Start_Button').click()
         return self.idle()
+
+    # Mouse gestures on the picture, as the browser's input sends them.
+    def mouse(self, kind, x, y, button='left', shift=False):
+        buttons = {'left': 1, 'right': 2}[button] if kind != 'mouseReleased' else 0
+        self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+            'type': kind, 'x': x, 'y': y, 'button': button, 'buttons': buttons, 'clickCount': 1,
+            'modifiers': 8 if shift else 0})
+
+    def canvas_box(self):
+        return self.driver.execute_script(
+            'const b = document.getElementById("picture").getBoundingClientRect();'
+            'return [b.left, b.top, b.width];')
+
+    def drag(self, dx, dy, button='left', shift=False, release=True):
+        left, top, width = self.canvas_box()
+        x, y = left + width / 2, top + width / 2
+        self.mouse('mousePressed', x, y, button, shift)
+        for k in range(1, 5):
+            self.mouse('mouseMoved', x + dx * k / 4, y + dy * k / 4, button, shift)
+        if release:
+            self.mouse('mouseReleased', x + dx, y + dy, button, shift)

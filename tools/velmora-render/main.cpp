@@ -248,7 +248,7 @@ int Render(const RenderOptions& options) {
         const bool named = !options.ScenePath.empty() && options.ScenePath != "-";
         const std::string name =
             named ? std::filesystem::path(options.ScenePath).filename().string() : std::string("scene.velmora.json");
-        const std::string error = WriteWebPage(options.WebPagePath, scene, name, view.Picture);
+        const std::string error = WriteWebPage(options.WebPagePath, scene, name, view.Picture, options.EmbedView);
         if (!error.empty()) status = Fail(error);
     }
 #endif

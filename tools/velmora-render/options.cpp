@@ -16,8 +16,8 @@ namespace {
 // Render options that take a value and are not panel fields; what is done
 // with the value happens once it has been read.
 enum class ValueOption {
-    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Param, ParamRange, Animate, AnimateFrames, Loop, FrameMs,
-    Grid, Weld, SizeMm, Thickness
+    None, Output, Scene, SaveScene, Size, Turntable, WebPage, Embed, Param, ParamRange, Animate, AnimateFrames, Loop,
+    FrameMs, Grid, Weld, SizeMm, Thickness
 };
 
 ValueOption ValueOptionOf(std::string_view name) {
@@ -27,6 +27,7 @@ ValueOption ValueOptionOf(std::string_view name) {
     if (name == "--size") return ValueOption::Size;
     if (name == "--turntable") return ValueOption::Turntable;
     if (name == "--web-page") return ValueOption::WebPage;
+    if (name == "--embed") return ValueOption::Embed;
     if (name == "--param") return ValueOption::Param;
     if (name == "--param-range") return ValueOption::ParamRange;
     if (name == "--animate") return ValueOption::Animate;
@@ -101,6 +102,7 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
         if (std::string error = TurntableLimitError(render.Width, render.Height, render.Frames); !error.empty())
             return error;
     }
+    if (render.EmbedGiven && render.WebPagePath.empty()) return "--embed goes with --web-page";
     if (!render.WebPagePath.empty() && (render.Frames > 0 || render.Width != kDefaultPictureSize ||
                                         render.Height != kDefaultPictureSize)) {
         return "--web-page draws the page's 500x500 picture: it goes with neither --size nor --turntable";
@@ -189,6 +191,18 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                         return std::nullopt;
                     }
                     render.WebPagePath = value;
+                    break;
+                case ValueOption::Embed:
+                    if (render.EmbedGiven) {
+                        error = "--embed given twice";
+                        return std::nullopt;
+                    }
+                    if (value != "view" && value != "full") {
+                        error = "--embed takes view or full, not " + QuotedText(value);
+                        return std::nullopt;
+                    }
+                    render.EmbedGiven = true;
+                    render.EmbedView = value == "view";
                     break;
                 case ValueOption::Param: {
                     std::string text;

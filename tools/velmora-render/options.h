@@ -59,6 +59,10 @@ struct RenderOptions {
     double SizeMm = 0.0;     // --size-mm L: the longest side; 0 keeps world units
     double Thickness = 0.0;  // --thickness MM: a solid; 0 keeps the surface
     std::string WebPagePath;  // --web-page: the self-contained page with the scene preloaded
+    // --embed view: the page as a bare figure (the picture and its gestures);
+    // full, or left out: the whole page.
+    bool EmbedView = false;
+    bool EmbedGiven = false;
     bool Json = false;
 
     // -o names a mesh: the surface itself rather than a picture of it.

@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kPreloadMarker = "<!--VELMORA-PRELOAD-->";
 constexpr std::string_view kPreviewMarker = "<!--VELMORA-PREVIEW-->";
 constexpr std::string_view kTemplateName = "velmora-page-template.html";
+// The page's kind, on its root element: the whole page, or a bare figure.
+constexpr std::string_view kFullPage = "<html lang=\"en\" data-embed=\"full\">";
+constexpr std::string_view kBareFigure = "<html lang=\"en\" data-embed=\"view\">";
 
 // Installed: <prefix>/share/velmora beside <prefix>/bin; else the build's.
 fs::path TemplatePath() {
@@ -92,7 +95,7 @@ bool ReplaceOnce(std::string& Text, std::string_view Marker, const std::string& 
 }  // namespace
 
 std::string WriteWebPage(const std::string& Path, const Scene& Preload, const std::string& SceneName,
-                         const TPicture& Picture) {
+                         const TPicture& Picture, bool View) {
     const fs::path templatePath = TemplatePath();
     std::ifstream in(templatePath, std::ios::binary);
     std::stringstream page;
@@ -111,6 +114,8 @@ std::string WriteWebPage(const std::string& Path, const Scene& Preload, const st
         !ReplaceOnce(html, kPreviewMarker,
                      "<img id=\"preview\" width=\"500\" height=\"500\" alt=\"The surface of this page, as drawn\" "
                      "src=\"data:image/png;base64," + Base64(png) + "\">"))
+        return ShownPath(templatePath.string()) + ": not a page template (its markers are missing)";
+    if (View && !ReplaceOnce(html, kFullPage, std::string(kBareFigure)))
         return ShownPath(templatePath.string()) + ": not a page template (its markers are missing)";
     return WriteFileWhole(Path, std::string_view(html));
 }

@@ -11,6 +11,8 @@
 #include <emscripten/val.h>
 
 #include <cmath>
+#include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/memory_limit.h"
+#include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/progress_note.h"
@@ -28,6 +31,8 @@
 #include "ControlPanel/run/session_rules.h"
 #include "ControlPanel/run/set_y2.h"
 #include "ControlPanel/run/shown_text.h"
+#include "ControlPanel/run/surface_mesh.h"
+#include "ControlPanel/run/svg_picture.h"
 #include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
@@ -189,8 +194,18 @@ std::string SceneSizeError(const std::string& Name, double Bytes) {
     return error;
 }
 
-val WriteSceneText(const val& Texts, const std::string& Title, const std::string& Notes, const std::string& Name) {
-    Scene scene{TextsOf(Texts), Title, Notes};
+// The noise state as the worker reports it (a decimal text, as
+// setNoiseState takes it), or none for "".
+std::optional<std::uint64_t> NoiseOf(const std::string& State) {
+    if (State.empty()) return std::nullopt;
+    return std::stoull(State);
+}
+
+// Noise: where the run that drew the picture began ("" for a scene of
+// texts only), which the scene then carries as its "noise".
+val WriteSceneText(const val& Texts, const std::string& Title, const std::string& Notes, const std::string& Name,
+                   const std::string& Noise) {
+    Scene scene{TextsOf(Texts), Title, Notes, NoiseOf(Noise)};
     std::string text, badKey;
     val result = val::object();
     if (SceneText(scene, text, badKey)) {
@@ -206,20 +221,29 @@ val WriteSceneText(const val& Texts, const std::string& Title, const std::string
 
 std::string LinkOf(const val& Texts) { return SceneLink(TextsOf(Texts)); }
 
+// The link of a drawn picture: the texts and where its run's noise began
+// (a decimal state), so that the link draws the same grain.
+std::string PictureLinkOf(const val& Texts, const std::string& Noise) {
+    return SceneLink(TextsOf(Texts), NoiseOf(Noise));
+}
+
 bool IsLink(const std::string& Fragment) { return IsSceneLink(Fragment); }
 
-// {texts} or {error}; a fragment that is no scene link (empty, or another
-// anchor) gives the defaults.
+// {texts, noise} or {error}; a fragment that is no scene link (empty, or
+// another anchor) gives the defaults. Noise, for a link that identifies its
+// picture: where its run's noise starts, as setNoiseState takes it.
 val ReadLink(const std::string& Fragment) {
     PanelTexts texts;
+    std::optional<std::uint64_t> noise;
     val result = val::object();
-    std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts) : std::string();
+    std::string error = IsSceneLink(Fragment) ? ParseSceneLink(Fragment, texts, &noise) : std::string();
     if (!error.empty()) {
         result.set("error", error);
         return result;
     }
     texts.EditY2 = ShownY2(texts, kSide, kSide);
     result.set("texts", ObjectOf(texts));
+    if (noise) result.set("noise", std::to_string(*noise));
     return result;
 }
 
@@ -236,6 +260,35 @@ val EncodePng() {
     const std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
     // A copy the page owns: the module's memory may move.
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(png.size(), png.data())).call<val>("slice");
+}
+
+// Bytes as a Uint8Array of its own (a copy out of the module's memory).
+val BytesOf(std::string_view Bytes) {
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(Bytes.size(), reinterpret_cast<const std::uint8_t*>(Bytes.data())))
+        .call<val>("slice");
+}
+
+// The surface as a mesh file, as velmora-render -o FILE.stl or FILE.obj
+// writes it with its defaults (the grid, the weld, no scale, no
+// thickness): {bytes} or {error}, the error velmora-render's. Name: the
+// file's name, for the messages.
+val MeshFile(const val& Texts, const std::string& Extension, const std::string& Name) {
+    val result = val::object();
+    try {
+        SurfaceMesh mesh;
+        std::string error = MeshLimitError(kDefaultMeshR, kDefaultMeshS, false);
+        if (error.empty())
+            error = BuildSurfaceMesh(TextsOf(Texts), kDefaultMeshR, kDefaultMeshS, kDefaultWeldTolerance, mesh);
+        if (!error.empty()) {
+            result.set("error", error);
+            return result;
+        }
+        result.set("bytes", BytesOf(Extension == ".stl" ? MeshStl(mesh) : MeshObj(mesh)));
+    } catch (const std::bad_alloc&) {
+        result.set("error", FillMessage(msg::kNoMemoryFor, {ShownPath(Name)}));
+    }
+    return result;
 }
 
 // The page's one run context: its runs share the store, and the noise
@@ -305,6 +358,24 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
     result.set("r", outcome.ErrorR);
     result.set("s", outcome.ErrorS);
     result.set("params", outcome.ErrorParams);
+    return result;
+}
+
+// The last run's picture as vectors, as velmora-render -o FILE.svg writes
+// it: {text} or {error}. Result is that run's, as Render reported it; only
+// a finished run has patches to write. Name: the file's name, for the
+// messages.
+val SvgOfRun(const val& Result, const std::string& Name) {
+    val result = val::object();
+    if (Result["status"].as<std::string>() != "finished") {
+        result.set("error", FillMessage(msg::kVectorsNeedFinishedRun, {ShownPath(Name)}));
+        return result;
+    }
+    try {
+        result.set("text", PictureSvg(View(), Context(), Result["patches"].as<int>()));
+    } catch (const std::bad_alloc&) {
+        result.set("error", FillMessage(msg::kNoMemoryFor, {ShownPath(Name)}));
+    }
     return result;
 }
 
@@ -492,12 +563,12 @@ std::string FrameError(const val& Texts, const val& Result, int F, int FileFrame
     return AnimationFrameError(TextsOf(Texts), OutcomeOf(Result), F, FileFrames, Name.empty() ? '?' : Name[0], Value);
 }
 
-// The picture's rows as PNG compresses them (png_encoder.h), for the
-// browser's deflate.
-// Bytes as a Uint8Array of its own (a copy out of the module's memory).
 val BytesOf(const std::vector<std::uint8_t>& Bytes) {
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(Bytes.size(), Bytes.data())).call<val>("slice");
 }
+
+// The picture's rows as PNG compresses them (png_encoder.h), for the
+// browser's deflate.
 
 val PictureRows() { return BytesOf(PngRows(Rgba().data(), kSide, kSide)); }
 
@@ -536,11 +607,14 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("writeScene", &WriteSceneText);
     emscripten::function("sceneSizeError", &SceneSizeError);
     emscripten::function("sceneLink", &LinkOf);
+    emscripten::function("pictureLink", &PictureLinkOf);
     emscripten::function("readLink", &ReadLink);
     emscripten::function("isSceneLink", &IsLink);
     emscripten::function("rgbaView", &RgbaView);
     emscripten::function("encodePng", &EncodePng);
     emscripten::function("render", &Render);
+    emscripten::function("pictureSvg", &SvgOfRun);
+    emscripten::function("meshFile", &MeshFile);
     emscripten::function("noiseState", &NoiseState);
     emscripten::function("progressAfterMs", +[] { return kProgressAfterMs; });
     emscripten::function("progressEveryMs", +[] { return kProgressEveryMs; });

@@ -35,8 +35,41 @@ export function showLink(page) {
   if (location.hash !== link) history.replaceState(null, '', link);
 }
 
+// The link of what the page shows: the texts, and for a drawn picture where
+// its run's noise began, so that the link draws the same grain.
+function pictureLink(page) { return page.core.pictureLink(page.texts(), page.drawnNoise()); }
+
 function linkUrl(page) {
-  return `${location.href.split('#')[0]}#${page.core.sceneLink(page.texts())}`;
+  return `${location.href.split('#')[0]}#${pictureLink(page)}`;
+}
+
+// The page in a frame of another page (course notes): it takes no focus of
+// its own, which the browser refuses a frame of another origin anyway.
+export const framed = (() => {
+  try {
+    return window.self !== window.top;
+  } catch {
+    return true;
+  }
+})();
+
+// The page as --embed view writes it: the picture alone.
+export const bareFigure = document.documentElement.dataset.embed === 'view';
+
+// The frame that shows this page in another document: its src the page's
+// own file name with the link, relative, so that the snippet works once the
+// file is uploaded beside that document; sized to what the page shows with
+// the picture first (a bare figure: the picture's size; the whole page: the
+// picture and the buttons under it, the panel below them in the frame).
+const FULL_FRAME = { width: 540, height: 680 };
+const VIEW_FRAME = { width: 500, height: 500 };
+function embedCode(page) {
+  const file = location.pathname.split('/').pop() || 'index.html';
+  const src = `${file}#${pictureLink(page)}`.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+  const { width, height } = bareFigure ? VIEW_FRAME : FULL_FRAME;
+  return '<!-- Velmora: upload the page file named in src beside this document. -->\n' +
+    `<iframe src="${src}" width="${width}" height="${height}" allow="clipboard-write" ` +
+    'title="Velmora: a parametric surface" style="border:0"></iframe>';
 }
 
 // PNG bytes of the picture as the run left it, never read back from the canvas.
@@ -80,14 +113,35 @@ export function attachFiles(page, assets) {
     }
     openText(await file.text(), file.name);
   });
+  // A drawn picture's scene carries where its run's noise began, as its
+  // link does: opened, it draws the same grain.
   byId('SaveScene').addEventListener('click', () => {
     const name = core.sceneFileName(page.sceneTitle);
-    const scene = core.writeScene(page.texts(), page.sceneTitle, page.sceneNotes, name);
+    const scene = core.writeScene(page.texts(), page.sceneTitle, page.sceneNotes, name, page.drawnNoise());
     if (scene.error !== undefined) page.showError(scene.error);
     else download(scene.text, name, 'application/json');
   });
   byId('SavePicture').addEventListener('click',
     () => download(picturePng(page), core.pictureFileName(page.sceneTitle, '.png'), 'image/png'));
+  // The picture as vectors, from the patches of the run that drew it (the
+  // worker holds them), and the surface as a mesh: velmora-render -o
+  // FILE.svg, FILE.stl and FILE.obj's bytes for the texts shown.
+  byId('SaveSvg').addEventListener('click', async () => {
+    const name = core.pictureFileName(page.sceneTitle, '.svg');
+    const drawn = page.drawn;
+    const svg = drawn === null ? core.pictureSvg({ status: 'stopped' }, name)
+      : await page.runner.svg(drawn.id, drawn.texts, name);
+    if (svg.error !== undefined) page.showError(svg.error);
+    else download(svg.text, name, 'image/svg+xml');
+  });
+  for (const [button, extension, type] of [['SaveStl', '.stl', 'model/stl'], ['SaveObj', '.obj', 'model/obj']]) {
+    byId(button).addEventListener('click', () => {
+      const name = core.pictureFileName(page.sceneTitle, extension);
+      const mesh = core.meshFile(page.texts(), extension, name);
+      if (mesh.error !== undefined) page.showError(mesh.error);
+      else download(mesh.bytes, name, type);
+    });
+  }
   if (typeof ClipboardItem === 'function' && navigator.clipboard && navigator.clipboard.write) {
     byId('CopyPicture').addEventListener('click', () => {
       const blob = new Blob([picturePng(page)], { type: 'image/png' });
@@ -108,9 +162,7 @@ export function attachFiles(page, assets) {
   const copyFrom = (button, text) => navigator.clipboard.writeText(text)
     .then(() => copied(button), () => window.prompt('Copy this:', text));
   byId('CopyLink').addEventListener('click', () => copyFrom(byId('CopyLink'), linkUrl(page)));
-  byId('CopyEmbed').addEventListener('click', () => copyFrom(byId('CopyEmbed'),
-    `<iframe src="${linkUrl(page).replace(/&/g, '&amp;').replace(/"/g, '&quot;')}" width="540" height="900" ` +
-    'title="Velmora: a parametric surface" style="border:0"></iframe>'));
+  byId('CopyEmbed').addEventListener('click', () => copyFrom(byId('CopyEmbed'), embedCode(page)));
 
   for (const scene of gallery) {
     const option = document.createElement('option');
@@ -132,8 +184,9 @@ export function attachFiles(page, assets) {
       return false;
     }
     page.setTexts(link.texts);
-    if (first) page.preview();
-    else page.start();
+    // A link that identifies its picture starts the noise where it did.
+    if (first) page.preview(link.noise);
+    else page.start(link.noise);
     return true;
   };
   window.addEventListener('hashchange', () => {

@@ -3,7 +3,7 @@
 // core.Session); this file only wires the page.
 import { Runner } from './runner.js';
 import { attachExplorer } from './explore.js';
-import { attachFiles, showLink } from './files.js';
+import { attachFiles, framed, showLink } from './files.js';
 import { loadAssets } from './assets.js';
 import { attachParams } from './params.js';
 
@@ -24,6 +24,17 @@ export class Page {
     this.onRunEnd = [];               // for tests and the benchmark
     this.ends = [];                   // the last runs that ended, newest last
     this.progress = '';               // the latest progress line of the run in progress
+    // The picture shown, when a run that finished drew it: {id, texts,
+    // noise (where its run's noise began)}; else null.
+    this.drawn = null;
+  }
+
+  // Where the noise of the run that drew the shown picture began, when the
+  // panel still holds that run's texts; else "" (the texts alone).
+  drawnNoise() {
+    const d = this.drawn;
+    if (d === null || d.noise === undefined) return '';
+    return this.core.sceneLink(d.texts) === this.core.sceneLink(this.texts()) ? d.noise : '';
   }
 
   texts() {
@@ -87,22 +98,25 @@ export class Page {
     showLink(this);
   }
 
-  // A picture put back for Texts, which Start draws from them.
-  restore(rgba, texts) {
+  // A picture put back for Texts, which Start draws from them; Drawn: the
+  // page's drawn when it was shown.
+  restore(rgba, texts, drawn) {
     this.runner.stop();
     this.latest = this.runner.nextId();
     this.session.askedRestore(this.latest, texts, true);
     this.show(rgba);
     this.finished({ id: this.latest, staged: false, texts, result: { status: 'finished', error: '' }, ms: 0 });
+    this.drawn = drawn ? { ...drawn, id: this.latest } : null;
   }
 
   stop() { this.runner.stop(); }
 
-  finished({ id, staged, texts, result, ms }) {
+  finished({ id, staged, texts, result, ms, noise }) {
     this.ends.push({ id, staged, result, ms });
     if (this.ends.length > 100) this.ends.shift();
     const shown = this.session.ended(id, texts, result);
     if (shown === null) return;   // a newer request is on its way
+    this.drawn = result.status === 'finished' ? { id, texts, noise } : null;
     this.setNote(shown.note);
     $('pictureDescription').textContent = shown.description;
     if (shown.box !== '') this.showError(shown.box, shown.boxDetail);
@@ -115,6 +129,13 @@ export class Page {
     if (r.error !== undefined) this.showError(r.error);
     else $('EditY2').value = r.text;
   }
+}
+
+// In a frame of another page nothing takes the focus by itself; a bare
+// figure shows its one button (Copy Embed Code) only outside a frame.
+if (framed) {
+  for (const element of document.querySelectorAll('[autofocus]')) element.removeAttribute('autofocus');
+  document.documentElement.classList.add('framed');
 }
 
 async function boot() {

@@ -10,7 +10,8 @@ const SUPERSEDE_AFTER_MS = 100;
 export class Runner {
   // makeWorker() gives a new Worker running worker.js; module is the
   // compiled WebAssembly module. Handlers: onFrame(rgba, id), onProgress(note),
-  // onDone({id, staged, texts, result, ms}) for every run that ends or is stopped.
+  // onDone({id, staged, texts, result, ms, noise}) for every run that ends or
+  // is stopped (noise: where a run that ended began, as the module writes it).
   constructor(makeWorker, module, handlers) {
     this.makeWorker = makeWorker;
     this.module = module;
@@ -19,6 +20,8 @@ export class Runner {
     this.lastId = 0;
     this.current = null;   // the request the worker runs
     this.pending = null;   // the latest request waiting for it
+    this.asks = new Map(); // questions to the worker not yet answered: ask -> {message, resolve}
+    this.lastAsk = 0;
     this.ready = false;
     this.spawn();
   }
@@ -30,6 +33,20 @@ export class Runner {
     this.worker = this.makeWorker();
     this.worker.onmessage = (e) => this.receive(e.data);
     this.worker.postMessage({ type: 'init', module: this.module, noise: this.noise });
+    // A question the ended worker left unanswered goes to the new one.
+    for (const { message } of this.asks.values()) this.worker.postMessage(message);
+  }
+
+  // The SVG of the picture request Id drew from Texts, which must have
+  // finished (Name: the file's, for the messages): {text} or {error}. The
+  // worker answers once the run in progress, if any, has ended.
+  svg(id, texts, name) {
+    const ask = ++this.lastAsk;
+    const message = { type: 'svg', ask, id, texts, name };
+    return new Promise((resolve) => {
+      this.asks.set(ask, { message, resolve });
+      this.worker.postMessage(message);
+    });
   }
 
   // A run on these texts: Start's (staged) or exploring's. Returns its id.
@@ -84,6 +101,12 @@ export class Runner {
       this.next();
       return;
     }
+    if (m.type === 'svg') {
+      const ask = this.asks.get(m.ask);
+      this.asks.delete(m.ask);
+      if (ask) ask.resolve(m.error !== undefined ? { error: m.error } : { text: m.text });
+      return;
+    }
     if (this.current === null || m.id !== this.current.id) return;
     if (m.type === 'repaint') {
       this.h.onFrame(m.rgba, m.id);
@@ -94,7 +117,8 @@ export class Runner {
       this.current = null;
       this.noise = m.noise;
       this.h.onFrame(m.rgba, m.id);
-      this.h.onDone({ id: done.id, staged: done.staged, texts: done.texts, result: m.result, ms: m.ms });
+      this.h.onDone({ id: done.id, staged: done.staged, texts: done.texts, result: m.result, ms: m.ms,
+                      noise: m.startNoise });
       this.next();
     }
   }

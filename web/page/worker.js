@@ -1,11 +1,13 @@
 // The worker: one instance of the module, one run at a time. It is given
 // the compiled module and the noise generator's place when it starts, and
 // reports every repaint, the progress, and the end of each run with the
-// picture and where the noise generator then stands. A worker of its own
+// picture, where the noise generator began and where it then stands; it
+// writes the SVG of the run it holds. A worker of its own
 // draws an animation's frames, each as an animated PNG's frame.
 /* global createVelmora */
 let core = null;
 let started = null;   // the module's start, which the messages after 'init' wait for
+let held = null;      // the last run, whose patches the module holds: {id, result}
 
 // The browser's deflate (a zlib stream, as PNG wants it).
 async function deflated(bytes) {
@@ -36,6 +38,19 @@ async function animate(m) {
   self.postMessage({ type: 'done' });
 }
 
+// The SVG of run Id's picture, from its patches when this worker holds
+// them; else (the worker was started again, or has drawn since) from a run
+// of the same texts, which gives the same patches, the noise generator left
+// where it was: {type: 'svg', ask, text} or {..., error}.
+function svg(m) {
+  if (held === null || held.id !== m.id) {
+    const before = core.noiseState();
+    held = { id: m.id, result: core.render(m.texts, false, () => {}, () => {}) };
+    core.setNoiseState(before);
+  }
+  self.postMessage({ type: 'svg', ask: m.ask, ...core.pictureSvg(held.result, m.name) });
+}
+
 self.onmessage = async (event) => {
   const m = event.data;
   if (m.type === 'init') {
@@ -51,6 +66,9 @@ self.onmessage = async (event) => {
   } else if (m.type === 'animate') {
     core = await started;
     await animate(m);
+  } else if (m.type === 'svg') {
+    core = await started;
+    svg(m);
   } else if (m.type === 'run') {
     const picture = () => core.rgbaView().slice();
     const onRepaint = () => {
@@ -59,12 +77,15 @@ self.onmessage = async (event) => {
     };
     const onProgress = (note) => self.postMessage({ type: 'progress', id: m.id, note });
     if (m.noise) core.setNoiseState(m.noise);
-    const before = m.keepNoise ? core.noiseState() : null;
+    const startNoise = core.noiseState();
+    const before = m.keepNoise ? startNoise : null;
     const started = performance.now();
     const result = core.render(m.texts, m.staged, onRepaint, onProgress);
     const ms = performance.now() - started;
     if (before !== null) core.setNoiseState(before);
+    held = { id: m.id, result };
     const rgba = picture();
-    self.postMessage({ type: 'done', id: m.id, result, ms, rgba, noise: core.noiseState() }, [rgba.buffer]);
+    self.postMessage({ type: 'done', id: m.id, result, ms, rgba, noise: core.noiseState(), startNoise },
+                     [rgba.buffer]);
   }
 };
