@@ -46,6 +46,10 @@ inline constexpr bool kFmaProducts = VELMORA_FAST_PATHS != 0;
 // computed them for (formula/maths_memo.h) instead of computing them again.
 inline constexpr bool kMathsMemo = VELMORA_FAST_PATHS != 0;
 
+// A mesh's weld passes over empty neighbouring cells by a bit set of the
+// occupied ones instead of probing its table for each.
+inline constexpr bool kWeldCellFilter = VELMORA_FAST_PATHS != 0;
+
 // Lines drawn by one walk without a branch per step, for all their cases.
 inline constexpr bool kBranchFreeLines = VELMORA_FAST_PATHS != 0;
 

@@ -7,9 +7,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "ControlPanel/run/mesh_topology.h"
 #include "ControlPanel/run/surface_mesh.h"
 #include "support/sha256.h"
 
@@ -84,6 +87,34 @@ TEST(SurfaceMesh, WeldingOrientationAndTheCounts) {
 
 // Without welding nothing closes; the grid's vertices are computed, not
 // accumulated, so the last row lies exactly at R2 and S2.
+// The weld's cell filter against every probe read from the table: clouds of
+// points in clumps smaller and larger than the distance, on and beside cell
+// boundaries (multiples of twice the distance), and far apart, give the same
+// clusters either way; and the clumps are welded, so the comparison has
+// something to compare.
+TEST(SurfaceMesh, TheWeldsCellFilterFindsWhatEveryProbeFinds) {
+    std::mt19937_64 random(15122026);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (const double distance : {1e-3, 0.05, 0.3}) {
+        std::vector<mesh::Vertex> points;
+        for (int clump = 0; clump < 400; ++clump) {
+            mesh::Vertex centre{unit(random) * 5, unit(random) * 5, unit(random) * 5};
+            if (clump % 4 == 0)  // on a cell boundary
+                for (double& c : centre) c = std::round(c / (2 * distance)) * 2 * distance;
+            const int count = 1 + clump % 5;
+            for (int k = 0; k < count; ++k)
+                points.push_back({centre[0] + unit(random) * distance * (clump % 3 == 0 ? 2.0 : 0.4),
+                                  centre[1] + unit(random) * distance * 0.4, centre[2] + unit(random) * distance * 0.4});
+        }
+        const std::vector<std::int32_t> filtered = mesh::Weld(points, distance, true);
+        const std::vector<std::int32_t> probed = mesh::Weld(points, distance, false);
+        EXPECT_EQ(filtered, probed) << "distance " << distance;
+        int welded = 0;
+        for (std::size_t k = 0; k < probed.size(); ++k) welded += probed[k] != static_cast<std::int32_t>(k);
+        EXPECT_GT(welded, 100) << "distance " << distance;
+    }
+}
+
 TEST(SurfaceMesh, NoWeldingLeavesTheSeamsOpenAndTheGridEndsAtItsLimits) {
     SurfaceMesh mesh;
     ASSERT_EQ(BuildSurfaceMesh(kTorus, 80, 20, 0.0, mesh), "");

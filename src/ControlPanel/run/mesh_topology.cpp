@@ -46,7 +46,7 @@ double TripleProduct(const SurfaceMesh& Mesh, const Triangle& T) {
 // The cells' vertices are listed in one array sorted by cell, and a table of
 // open addressing finds a cell's run in it: 8 probes a vertex, not 8
 // searches.
-std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance) {
+std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance, bool CellFilter) {
     Clusters clusters(V.size());
     if (Distance > 0.0 && !V.empty()) {
         using Cell = std::array<std::int64_t, 3>;
@@ -93,27 +93,51 @@ std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance) {
             while (table[slot].First >= 0) slot = (slot + 1) & (size - 1);
             table[slot] = {cells[k].first, static_cast<std::int32_t>(k)};
         }
+        // Which cells are occupied, one bit a cell by another part of the
+        // hash, in a bit set of about a byte a vertex: it stays in the
+        // processor's cache where the table does not, and most of a vertex's
+        // seven neighbouring cells are empty, so most probes end there.
+        int filterBits = 6;
+        while ((std::size_t{1} << filterBits) < 8 * V.size()) ++filterBits;
+        std::vector<std::uint64_t> occupied(CellFilter ? (std::size_t{1} << filterBits) / 64 : 0);
+        const auto filterBit = [&](std::uint64_t h) { return h >> (64 - filterBits); };
+        if (CellFilter)
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                const std::uint64_t bit = filterBit(hash(cells[k].first));
+                occupied[bit / 64] |= std::uint64_t{1} << (bit % 64);
+            }
         const double limit = Distance * Distance;
-        for (const auto& [cell, k] : cells) {
+        const auto joinCloser = [&](std::int32_t k, const Vertex& a, std::size_t at, std::size_t end, const Cell& near) {
+            for (; at < end && sameCell(cells[at].first, near); ++at) {
+                if (cells[at].second >= k) continue;  // each pair once
+                const Vertex& b = V[static_cast<std::size_t>(cells[at].second)];
+                const double d =
+                    (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+                if (d <= limit) clusters.Join(k, cells[at].second);
+            }
+        };
+        std::size_t run = 0;  // where the cell of the vertex at pos begins in cells
+        for (std::size_t pos = 0; pos < cells.size(); ++pos) {
+            const auto& [cell, k] = cells[pos];
+            if (pos > 0 && !sameCell(cell, cells[pos - 1].first)) run = pos;
             const Vertex& a = V[static_cast<std::size_t>(k)];
             Cell toward;  // the neighbour on the side of the half a is in
             for (std::size_t c = 0; c < 3; ++c)
                 toward[c] = a[c] - static_cast<double>(cell[c]) * side < Distance ? cell[c] - 1 : cell[c] + 1;
-            for (int corner = 0; corner < 8; ++corner) {
-                        const Cell near{corner & 1 ? toward[0] : cell[0], corner & 2 ? toward[1] : cell[1],
-                                        corner & 4 ? toward[2] : cell[2]};
-                        std::size_t slot = hash(near) & (size - 1);
-                        while (table[slot].First >= 0 && !sameCell(table[slot].Key, near))
-                            slot = (slot + 1) & (size - 1);
-                        if (table[slot].First < 0) continue;
-                        for (std::size_t at = static_cast<std::size_t>(table[slot].First);
-                             at < cells.size() && sameCell(cells[at].first, near); ++at) {
-                            if (cells[at].second >= k) continue;  // each pair once
-                            const Vertex& b = V[static_cast<std::size_t>(cells[at].second)];
-                            const double d = (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                                             (a[2] - b[2]) * (a[2] - b[2]);
-                            if (d <= limit) clusters.Join(k, cells[at].second);
-                        }
+            // With the filter, the vertex's own cell is the run it stands in
+            // (its earlier vertices, all before it): no probe at all.
+            if (CellFilter) joinCloser(k, a, run, pos, cell);
+            for (int corner = CellFilter ? 1 : 0; corner < 8; ++corner) {
+                const Cell near{corner & 1 ? toward[0] : cell[0], corner & 2 ? toward[1] : cell[1],
+                                corner & 4 ? toward[2] : cell[2]};
+                const std::uint64_t h = hash(near);
+                if (CellFilter) {
+                    const std::uint64_t bit = filterBit(h);
+                    if (!(occupied[bit / 64] >> (bit % 64) & 1)) continue;
+                }
+                std::size_t slot = h & (size - 1);
+                while (table[slot].First >= 0 && !sameCell(table[slot].Key, near)) slot = (slot + 1) & (size - 1);
+                if (table[slot].First >= 0) joinCloser(k, a, static_cast<std::size_t>(table[slot].First), cells.size(), near);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ControlPanel/run/surface_mesh.h"
+#include "Graph3d_2005/fast_paths.h"
 
 namespace velmora::mesh {
 
@@ -22,7 +23,11 @@ double TripleProduct(const SurfaceMesh& Mesh, const Triangle& T);
 
 // For each vertex, the first vertex (by index) of its cluster of vertices
 // closer than Distance; itself where there is none (and for Distance 0).
-std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance);
+// CellFilter: empty neighbouring cells are passed over by a bit set of the
+// occupied ones before the table is probed (a fast path; without it, every
+// probe reads the table). The result is the same either way.
+std::vector<std::int32_t> Weld(const std::vector<Vertex>& V, double Distance,
+                               bool CellFilter = fast::kWeldCellFilter);
 
 // Turns the triangles alike along shared edges and, with Outward, each
 // closed, orientable piece outward; counts Mesh's boundary and non-manifold
