@@ -10,11 +10,14 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/explore_texts.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
@@ -160,14 +163,12 @@ double PinchNotches(double Distance0, double Distance) {
     return std::log(Distance / Distance0) / -std::log(kNotchFactor);
 }
 
-// A scene file's text: {texts, title, notes} (EditY2 as the panel shows it)
-// or {error}; Name is the file's name for the messages.
-val ReadSceneText(const std::string& Text, const std::string& Name) {
-    Scene scene;
+// {texts, title, notes} of Scene (EditY2 as the panel shows it), or {error}
+// when Error is not empty.
+val SceneResult(const std::string& Error, Scene& scene) {
     val result = val::object();
-    std::string error = ParseScene(Text, Name, scene);
-    if (!error.empty()) {
-        result.set("error", error);
+    if (!Error.empty()) {
+        result.set("error", Error);
         return result;
     }
     scene.Texts.EditY2 = ShownY2(scene.Texts, kSide, kSide);
@@ -178,6 +179,35 @@ val ReadSceneText(const std::string& Text, const std::string& Name) {
     // setNoiseState takes it.
     if (scene.Noise) result.set("noise", std::to_string(*scene.Noise));
     return result;
+}
+
+// A scene file's text: SceneResult; Name is the file's name for the
+// messages.
+val ReadSceneText(const std::string& Text, const std::string& Name) {
+    Scene scene;
+    const std::string error = ParseScene(Text, Name, scene);
+    return SceneResult(error, scene);
+}
+
+// An opened file's bytes (a Uint8Array): a scene file, or a PNG, SVG, WebP
+// or OBJ file that carries its scene (embedded_scene.h); SceneResult.
+val ReadSceneFile(const std::string& Bytes, const std::string& Name) {
+    Scene scene;
+    const std::string error = ReadSceneFromBytes(Bytes, Name, scene);
+    return SceneResult(error, scene);
+}
+
+// The text of the scene a saved picture carries: Texts with Title and Notes,
+// the noise starting at Noise (decimal, as noiseState gives it); "" when a
+// text cannot be stored.
+std::string PictureScene(const val& Texts, const std::string& Title, const std::string& Notes,
+                         const std::string& Noise) {
+    Scene carried;
+    carried.Title = Title;
+    carried.Notes = Notes;
+    std::uint64_t noise = 0;
+    std::from_chars(Noise.data(), Noise.data() + Noise.size(), noise);
+    return CarriedSceneText(&carried, TextsOf(Texts), noise);
 }
 
 // The message for a scene file of Bytes bytes that is too large to read,
@@ -232,8 +262,11 @@ std::vector<std::uint8_t>& Rgba() {
 
 val RgbaView() { return val(emscripten::typed_memory_view(Rgba().size(), Rgba().data())); }
 
-val EncodePng() {
-    const std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
+// The picture as a PNG, carrying SceneText (PictureScene) unless it is "".
+val EncodePng(const std::string& SceneText) {
+    std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
+    if (std::string bytes(png.begin(), png.end()); !SceneText.empty() && InsertPngSceneChunk(bytes, SceneText))
+        png.assign(bytes.begin(), bytes.end());
     // A copy the page owns: the module's memory may move.
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(png.size(), png.data())).call<val>("slice");
 }
@@ -501,7 +534,13 @@ val BytesOf(const std::vector<std::uint8_t>& Bytes) {
 
 val PictureRows() { return BytesOf(PngRows(Rgba().data(), kSide, kSide)); }
 
-val ApngHead(int FileFrames) { return BytesOf(ApngStart(kSide, kSide, FileFrames)); }
+// The animated PNG's start, carrying SceneText (its first frame's) unless "".
+val ApngHead(int FileFrames, const std::string& SceneText) {
+    const std::vector<std::uint8_t> head = ApngStart(kSide, kSide, FileFrames);
+    std::string bytes(head.begin(), head.end());
+    if (!SceneText.empty()) InsertPngSceneChunk(bytes, SceneText);
+    return BytesOf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
 
 val ApngFramePart(int F, int FrameMs, const val& Zlib) {
     const std::vector<std::uint8_t> zlib = emscripten::convertJSArrayToNumberVector<std::uint8_t>(Zlib);
@@ -533,6 +572,9 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("wheelText", &WheelText);
     emscripten::function("pinchNotches", &PinchNotches);
     emscripten::function("readScene", &ReadSceneText);
+    emscripten::function("readSceneFile", &ReadSceneFile);
+    emscripten::function("pictureScene", &PictureScene);
+    emscripten::function("sceneReadLimit", +[] { return static_cast<double>(kSceneFileReadLimit); });
     emscripten::function("writeScene", &WriteSceneText);
     emscripten::function("sceneSizeError", &SceneSizeError);
     emscripten::function("sceneLink", &LinkOf);

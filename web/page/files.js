@@ -39,20 +39,18 @@ function linkUrl(page) {
   return `${location.href.split('#')[0]}#${page.core.sceneLink(page.texts())}`;
 }
 
-// PNG bytes of the picture as the run left it, never read back from the canvas.
+// PNG bytes of the picture as the run left it, never read back from the
+// canvas, carrying the scene of the run that drew it (its noise start too).
 export function picturePng(page) {
   page.core.rgbaView().set(page.rgba);
-  return page.core.encodePng();
+  const drawn = page.runner.drawn;
+  const scene = drawn ? page.core.pictureScene(drawn.texts, page.sceneTitle, page.sceneNotes, drawn.noise) : '';
+  return page.core.encodePng(scene);
 }
 
 export function attachFiles(page, assets) {
   const core = page.core;
-  const openText = (text, name, first = false) => {
-    const scene = core.readScene(text, name);
-    if (scene.error !== undefined) {
-      page.showError(scene.error);
-      return false;
-    }
+  const openScene = (scene, first = false) => {
     page.setTexts(scene.texts);
     // Save Scene keeps the title and notes of the scene last opened, as on
     // the desktop.
@@ -62,6 +60,14 @@ export function attachFiles(page, assets) {
     if (first) page.preview(scene.noise);
     else page.start(scene.noise);
     return true;
+  };
+  const openText = (text, name, first = false) => {
+    const scene = core.readScene(text, name);
+    if (scene.error !== undefined) {
+      page.showError(scene.error);
+      return false;
+    }
+    return openScene(scene, first);
   };
   page.openSceneText = openText;
   page.download = download;
@@ -73,12 +79,15 @@ export function attachFiles(page, assets) {
     const file = byId('SceneFile').files[0];
     byId('SceneFile').value = '';
     if (!file) return;
-    const tooLarge = core.sceneSizeError(file.name, file.size);
-    if (tooLarge !== '') {
-      page.showError(tooLarge);
+    // A scene file, or a picture or mesh that carries its scene: the core
+    // finds it, reading no further than its limit.
+    const bytes = new Uint8Array(await file.slice(0, core.sceneReadLimit()).arrayBuffer());
+    const scene = core.readSceneFile(bytes, file.name);
+    if (scene.error !== undefined) {
+      page.showError(scene.error);
       return;
     }
-    openText(await file.text(), file.name);
+    openScene(scene);
   });
   byId('SaveScene').addEventListener('click', () => {
     const name = core.sceneFileName(page.sceneTitle);

@@ -16,6 +16,7 @@ export class Runner {
     this.module = module;
     this.h = handlers;
     this.noise = '';
+    this.drawn = null;     // {texts, noise} of the run whose picture was shown last
     this.lastId = 0;
     this.current = null;   // the request the worker runs
     this.pending = null;   // the latest request waiting for it
@@ -75,6 +76,8 @@ export class Runner {
     this.pending = null;
     this.current.sent = performance.now();
     const { id, texts, staged, keepNoise, noise } = this.current;
+    // Where this run's noise starts, for the scene its picture carries.
+    this.current.start = noise || this.noise || '0';
     this.worker.postMessage({ type: 'run', id, texts, staged, keepNoise, noise });
   }
 
@@ -85,6 +88,8 @@ export class Runner {
       return;
     }
     if (this.current === null || m.id !== this.current.id) return;
+    // The picture shown is this run's: its texts and noise start.
+    if (m.type === 'repaint' || m.type === 'done') this.drawn = { texts: this.current.texts, noise: this.current.start };
     if (m.type === 'repaint') {
       this.h.onFrame(m.rgba, m.id);
     } else if (m.type === 'progress') {

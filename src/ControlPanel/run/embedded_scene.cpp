@@ -491,6 +491,16 @@ std::string PngSceneChunk(std::string_view SceneText) {
     return chunk;
 }
 
+bool InsertPngSceneChunk(std::string& Png, std::string_view SceneText) {
+    // IHDR's data is 13 bytes: with its length, type and CRC, 25.
+    constexpr std::size_t kAfterIhdr = 8 + 25;
+    if (Png.size() < kAfterIhdr || !std::string_view(Png).starts_with(kPngSignature) ||
+        std::string_view(Png).substr(8, 8) != std::string_view("\0\0\0\x0dIHDR", 8))
+        return false;
+    Png.insert(kAfterIhdr, PngSceneChunk(SceneText));
+    return true;
+}
+
 std::string SvgSceneMetadata(std::string_view SceneText) {
     return "<metadata><velmora:scene xmlns:velmora=\"" + std::string(kSceneXmlNamespace) + "\">" +
            EscapeSceneXml(SceneText) + "</velmora:scene></metadata>\n";

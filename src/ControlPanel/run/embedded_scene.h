@@ -53,6 +53,10 @@ inline constexpr std::size_t kSvgHeadLimit = 4096;
 std::string PngSceneChunk(std::string_view SceneText);
 // The chunk's data alone, for a writer that adds the length, type and CRC.
 std::string PngSceneChunkData(std::string_view SceneText);
+// Adds PngSceneChunk(SceneText) to the PNG file Png right after its IHDR
+// chunk: true. False, Png left as it was, when Png does not begin with the
+// PNG signature and an IHDR chunk (a PNG another encoder made).
+bool InsertPngSceneChunk(std::string& Png, std::string_view SceneText);
 // The <metadata> element, ending with a newline.
 std::string SvgSceneMetadata(std::string_view SceneText);
 // The XMP packet for a WebP's "XMP " chunk.
