@@ -530,7 +530,7 @@ std::string ObjSceneHeader(std::string_view SceneText) {
 
 long SceneBytesInput::Read(char* Out, std::size_t Size, std::string&) {
     const std::size_t n = std::min(Size, bytes_.size() - at_);
-    std::memcpy(Out, bytes_.data() + at_, n);
+    if (n > 0) std::memcpy(Out, bytes_.data() + at_, n);
     at_ += n;
     return static_cast<long>(n);
 }
