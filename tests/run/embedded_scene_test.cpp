@@ -105,7 +105,9 @@ TEST(EmbeddedScene, EachContainerGivesBackItsScene) {
             ASSERT_EQ(FindSceneText(input, c.name, found, kind), "") << c.name;
             // XML holds U+FFFF only as its JSON escape: the same scene.
             const bool xml = c.kind == SceneContainer::Svg || c.kind == SceneContainer::WebP;
-            if (!xml) EXPECT_EQ(found, text) << c.name;
+            if (!xml) {
+                EXPECT_EQ(found, text) << c.name;
+            }
             Scene parsed;
             ASSERT_EQ(ParseScene(found, c.name, parsed), "") << c.name;
             EXPECT_TRUE(Same(parsed, scene)) << c.name;
