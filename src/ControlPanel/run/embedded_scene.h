@@ -16,7 +16,8 @@
 //   holds the property velmora:scene, the scene as its text.
 // - OBJ: comment lines at the top, "# velmora-scene begin", each line of the
 //   scene prefixed by "# ", and "# velmora-scene end".
-// XML escaping writes "&", "<" and ">" as entities, and the two characters
+// XML escaping writes "&", "<" and ">" as entities, a carriage return as
+// "&#13;" (an XML reader would make it a line feed), and the two characters
 // XML cannot hold that valid UTF-8 can (U+FFFE and U+FFFF, in a JSON string
 // only) as the JSON escapes \ufffe and \uffff: the scene read back is the
 // same scene.
@@ -63,7 +64,7 @@ std::string SvgSceneMetadata(std::string_view SceneText);
 std::string XmpScenePacket(std::string_view SceneText);
 // The OBJ comment header, ending with a newline.
 std::string ObjSceneHeader(std::string_view SceneText);
-// Text with "&", "<", ">" and U+FFFE, U+FFFF escaped as above.
+// Text escaped for XML as above.
 std::string EscapeSceneXml(std::string_view SceneText);
 
 // The text of the scene a written file carries: Carried's title and notes
@@ -129,8 +130,10 @@ enum class SceneContainer { Plain, Png, Svg, WebP, Obj };
 // picture holds no scene"); a damaged one, naming what is wrong (a chunk
 // that runs past the file's end or its RIFF size, a length beyond the
 // format's, a scene chunk whose CRC is wrong, an unclosed element or header,
-// an XML reference this reader does not know); a scene larger than
-// kSceneSizeLimit; a scene beyond kSceneFileReadLimit. Text and Container
+// an XML reference this reader does not know); a compressed scene chunk
+// (Velmora writes none); a scene larger than kSceneSizeLimit, or a chunk,
+// packet, element or header larger than kEmbeddedSceneLimit (refused before
+// it is read); a scene beyond kSceneFileReadLimit. Text and Container
 // are then left as they were. Never throws.
 std::string FindSceneText(SceneInput& Input, const std::string& Name, std::string& Text,
                           SceneContainer& Container);
