@@ -42,7 +42,8 @@ export function attachExplorer(page) {
     const at = toPicture(e);
     const atPress = page.texts();
     drag = { light: e.button === 2 || e.shiftKey, x: at.x, y: at.y, atPress,
-             shownAtPress: page.session.shows(atPress), rgbaAtPress: page.rgba.slice(), id: e.pointerId };
+             shownAtPress: page.session.shows(atPress), rgbaAtPress: page.rgba.slice(),
+             drawnAtPress: page.runner.drawn, id: e.pointerId };
   });
   canvas.addEventListener('pointermove', (e) => {
     if (!pointers.has(e.pointerId)) return;
@@ -81,10 +82,10 @@ export function attachExplorer(page) {
   // when the session's rules say it was Start's for them; else drawn anew.
   const escape = () => {
     if (drag !== null) {
-      const { atPress, shownAtPress, rgbaAtPress } = drag;
+      const { atPress, shownAtPress, rgbaAtPress, drawnAtPress } = drag;
       drag = null;
       page.setTexts(atPress);
-      if (page.core.escPutsBack(shownAtPress, atPress, page.texts())) page.restore(rgbaAtPress, atPress);
+      if (page.core.escPutsBack(shownAtPress, atPress, page.texts())) page.restore(rgbaAtPress, atPress, drawnAtPress);
       else page.explore();
       return;
     }

@@ -87,9 +87,11 @@ export class Page {
     showLink(this);
   }
 
-  // A picture put back for Texts, which Start draws from them.
-  restore(rgba, texts) {
+  // A picture put back for Texts, which Start draws from them; Drawn: the
+  // texts and noise start of the run that drew it (runner.drawn then).
+  restore(rgba, texts, drawn) {
     this.runner.stop();
+    this.runner.drawn = drawn || null;
     this.latest = this.runner.nextId();
     this.session.askedRestore(this.latest, texts, true);
     this.show(rgba);
