@@ -282,6 +282,17 @@ TEST(VelmoraRenderScene, EveryFileCarriesItsSceneAndDrawsItAgain) {
     Result r = Render("--scene " + old.string() + " -o " + (dir / "x.png").string());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, old.string() + ": this PNG picture holds no scene (only files Velmora 0.5.0 or later wrote carry one)\n");
+    // A text a scene cannot hold (not UTF-8; the run then fails on it and
+    // writes its picture, as ever): the picture without a scene, and a
+    // warning before the run's error.
+    const fs::path odd = dir / "odd.png";
+    r = Render("--x \"$(printf '\\377')\" -o " + odd.string());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with("velmora-render: warning: " + odd.string() +
+                                  " carries no scene: the text of \"x\" is not valid UTF-8\n"))
+        << r.out;
+    ASSERT_TRUE(fs::exists(odd));
+    EXPECT_EQ(PngWithoutText(ReadBytes(odd)), ReadBytes(odd));
 }
 
 TEST(VelmoraRenderScene, SavingAloneDrawsNothingAndKeepsTitleAndNotes) {
