@@ -33,6 +33,7 @@ test=(
   g++-aarch64-linux-gnu qemu-user
   desktop-file-utils man-db lintian appstream bash-completion
   chromium chromium-driver python3-selenium poppler-utils admesh
+  pngcheck webp
 )
 
 usage() {

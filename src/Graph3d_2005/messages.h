@@ -76,6 +76,18 @@ inline constexpr std::string_view kSceneUnknownParamKey =
 inline constexpr std::string_view kSceneBadNoise = "%1: \"noise\" must be 16 hexadecimal digits, not %2";
 // %2: the key whose text cannot be stored.
 inline constexpr std::string_view kSceneNotUtf8 = "cannot write %1: the text of \"%2\" is not valid UTF-8";
+// A scene carried in a picture, an animation or a mesh (embedded_scene.h).
+// %2: what the file is ("PNG picture", "SVG picture", "WebP animation",
+// "OBJ mesh"); %3: what is wrong with it.
+inline constexpr std::string_view kSceneNoneInFile =
+    "%1: this %2 holds no scene (only files Velmora 0.5.0 or later wrote carry one)";
+inline constexpr std::string_view kSceneDamagedFile = "%1: a damaged %2: %3";
+inline constexpr std::string_view kSceneInFileTooLarge =
+    "%1: the scene this %2 holds is larger than 1 MiB (1048576 bytes), the limit for a scene";
+inline constexpr std::string_view kSceneBeyondReadLimit =
+    "%1: no scene within the first 64 MiB (67108864 bytes) read of this %2";
+inline constexpr std::string_view kSceneCompressedChunk =
+    "%1: this %2's scene chunk is compressed, which this program does not read";
 
 // A scene as a link (the web page's address). %2: the key or the text,
 // quoted (QuotedText).

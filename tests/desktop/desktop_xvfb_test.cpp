@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include "ControlPanel/desktop/control_panel.h"
+#include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/desktop/file_actions.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "support/desktop.h"
@@ -203,6 +204,13 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(path), qPrintable("no file; box: " + box), 10000);
         answer.stop();
         QCOMPARE(QImage(path).convertToFormat(QImage::Format_RGB32), expected);
+        // The file carries the scene of the run that drew it.
+        Scene carried;
+        QCOMPARE(ReadScene(path.toStdString(), carried), std::string());
+        PanelTexts drawn = panel.Texts();
+        drawn.EditY2 = carried.Texts.EditY2;  // never kept in a scene
+        QVERIFY(carried.Texts == drawn);
+        QVERIFY(carried.Noise.has_value());
         QFile::remove(path);
 
         QGuiApplication::clipboard()->clear();
@@ -210,6 +218,44 @@ private slots:
         QCOMPARE(Xdotool({"key", "--clearmodifiers", "ctrl+c"}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!QGuiApplication::clipboard()->image().isNull(), 10000);
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), expected);
+    }
+
+    // Ctrl+O typed into the real window opens a PNG velmora-render wrote:
+    // the panel gets the texts it carries, and the window shows its pixels.
+    void aPictureOpensThroughCtrlO() {
+        const QString scene = QDir(GalleryFolder()).filePath("trefoil-knot.velmora.json");
+        const QString png = QDir::temp().filePath("velmora-xvfb-opened.png");
+        QCOMPARE(RunProgram(VELMORA_RENDER, {"--scene", scene, "--alfa", "70", "-o", png}), 0);
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        panel.Session().Start();  // the noise moved on by a run first
+        QVERIFY(test::WaitForRun(panel));
+        bool dialogShown = false;
+        QString box;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialogShown = true;
+                test::AnswerFileDialog(dialog, png);
+            } else if (auto* message = qobject_cast<QMessageBox*>(modal)) {
+                box = message->text();
+                message->accept();
+            }
+        });
+        answer.start(20);
+        QVERIFY(Activate(view));
+        QCOMPARE(Xdotool({"key", "--clearmodifiers", "ctrl+o"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogShown, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(panel.Text(&PanelTexts::EditAlfa)), QString("70"), 10000);
+        QVERIFY(test::WaitForRun(panel));
+        answer.stop();
+        QVERIFY2(box.isEmpty(), qPrintable(box));
+        QCOMPARE(QString::fromStdString(panel.Text(&PanelTexts::EditRovZ)).left(4), QString("0.55"));
+        QCOMPARE(ShotOfPicture(view), QImage(png).convertToFormat(QImage::Format_RGB32));
+        QFile::remove(png);
     }
 
     // File > Gallery > Trefoil knot with real clicks: the window then shows

@@ -230,6 +230,57 @@ private slots:
         QVERIFY(ImageOf(ViewState(*Panel_).Picture) != QImage(theirs).convertToFormat(QImage::Format_RGB32));
     }
 
+    // A picture velmora-render wrote opens as its scene: the texts, title
+    // and noise it carries, drawn to the same pixels whatever runs came
+    // before. Save Picture's file carries the scene of the run that drew
+    // it, so velmora-render draws it again to the same pixels.
+    void aPictureOpensAsItsSceneAndASavedPictureCarriesIt() {
+        Scene scene;
+        scene.Title = "Ring ☃";
+        scene.Notes = "a <note> -- ]]>";
+        scene.Texts.EditRovX = "sin(r)*(3+cos(s))";
+        scene.Texts.EditRough = "40";
+        scene.Noise = 0x00000000deadbeefu;
+        const QString path = Folder_->filePath("start.velmora.json");
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        const QString picture = Folder_->filePath("ring.png");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", path, "-o", picture}), 0);
+        Start();  // the noise moved on by a run first
+        QCOMPARE(BoxesDuring([&] {
+                     Panel_->Files().OpenScene(picture);
+                     QTRY_VERIFY(!Panel_->Files().Opening());
+                     WaitForRun();
+                 }),
+                 QStringList());
+        PanelTexts expected = scene.Texts;
+        expected.EditY2 = Panel_->Texts().EditY2;
+        QVERIFY(Panel_->Texts() == expected);
+        const QImage drawn = QImage(picture).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(ImageOf(ViewState(*Panel_).Picture), drawn);
+
+        Start();  // other texts, another grain: the saved scene is this run's
+        const QString saved = Folder_->filePath("saved.png");
+        QVERIFY(Panel_->Files().SavePicture(saved));
+        Scene carried;
+        QCOMPARE(ReadScene(saved.toStdString(), carried), std::string());
+        QCOMPARE(carried.Title, scene.Title);
+        QCOMPARE(carried.Notes, scene.Notes);
+        QVERIFY(carried.Texts.EditRough == "0");
+        QVERIFY(carried.Noise.has_value());
+        const QString again = Folder_->filePath("again.png");
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", saved, "-o", again}), 0);
+        QCOMPARE(QImage(again).convertToFormat(QImage::Format_RGB32), QImage(saved).convertToFormat(QImage::Format_RGB32));
+
+        // The grain of a rough picture's saved file is its run's, not the
+        // noise's next start.
+        Panel_->SetText(&PanelTexts::EditRough, "40");
+        Panel_->Session().Start();
+        WaitForRun();
+        QVERIFY(Panel_->Files().SavePicture(saved));
+        QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", saved, "-o", again}), 0);
+        QCOMPARE(QImage(again).convertToFormat(QImage::Format_RGB32), QImage(saved).convertToFormat(QImage::Format_RGB32));
+    }
+
     // A scene that cannot be read changes nothing: a box names the file and
     // the problem, and no run starts. Files that ended the program (a number
     // beyond a double, deep nesting) and one that froze it (a FIFO nobody

@@ -176,8 +176,40 @@ std::vector<std::string> Listing(const fs::path& dir) {
 
 std::string Sha256Of(const fs::path& path) { return velmora::test::Sha256Hex(ReadBytes(path)); }
 
-// The default picture as every earlier build wrote it.
-constexpr const char* kDefaultPngSha256 = "2e286418abbee9876743edd296fe206a12d65c9239d99e15ecde79ff9f2ec81f";
+// The default picture's file, with its scene's chunk.
+constexpr const char* kDefaultPngSha256 = "42a993fde5acbeb53c240ff3115cdcc75bfbb977d949fe5dc788f009702c3b0a";
+// The default picture as every earlier build wrote it, before files carried
+// their scene: the file without that chunk.
+constexpr const char* kDefaultPngWithoutSceneSha256 =
+    "2e286418abbee9876743edd296fe206a12d65c9239d99e15ecde79ff9f2ec81f";
+
+std::uint32_t BigEndian(const std::string& Bytes, std::size_t At) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < 4; ++k) value = value << 8 | static_cast<unsigned char>(Bytes[At + k]);
+    return value;
+}
+
+// A PNG file's bytes without its iTXt chunks, walked by the chunks' lengths.
+std::string PngWithoutText(const std::string& Bytes) {
+    std::string out = Bytes.substr(0, 8);
+    for (std::size_t at = 8; at + 12 <= Bytes.size();) {
+        const std::size_t size = 12 + BigEndian(Bytes, at);
+        if (Bytes.compare(at + 4, 4, "iTXt") != 0) out += Bytes.substr(at, size);
+        at += size;
+    }
+    return out;
+}
+
+// An SVG's or OBJ's text with the lines from the one starting with Open to
+// the one holding Close left out.
+std::string WithoutLines(const std::string& Text, const std::string& Open, const std::string& Close) {
+    const std::size_t open = Text.starts_with(Open) ? 0 : Text.find("\n" + Open);
+    if (open == std::string::npos) return Text;
+    const std::size_t start = open == 0 ? 0 : open + 1;
+    const std::size_t close = Text.find(Close, start);
+    const std::size_t end = close == std::string::npos ? close : Text.find('\n', close);
+    return end == std::string::npos ? Text : Text.substr(0, start) + Text.substr(end + 1);
+}
 
 TEST(VelmoraRenderScene, ASavedSceneDrawsTheSamePicture) {
     const TempFolder temp{"velmora-render"};
@@ -197,6 +229,70 @@ TEST(VelmoraRenderScene, ASavedSceneDrawsTheSamePicture) {
     EXPECT_EQ(saved["r2"], "6.28");  // not given: the default
     EXPECT_FALSE(saved.contains("y2"));
     EXPECT_FALSE(saved.contains("title"));
+}
+
+// Every file -o writes carries the scene it was drawn from, noise start
+// included: drawn again from the file alone (with the same size and shape
+// options), it is the same file, and its scene keeps the title and notes.
+TEST(VelmoraRenderScene, EveryFileCarriesItsSceneAndDrawsItAgain) {
+    const TempFolder temp{"velmora-render"};
+    const fs::path& dir = temp.path;
+    const fs::path scene = dir / "start.velmora.json";
+    WriteBytes(scene, R"({"format": "velmora-scene", "version": 2, "title": "Törus <&> ]]>", "notes": "-- ?>",
+                          "rough": "45", "z": "2*sin(s)+T", "noise": "0123456789abcdef"})");
+    struct Case {
+        const char* name;
+        const char* shape;  // what the scene does not hold
+    } cases[] = {
+        {"p.png", "--size 120x90"},
+        {"v.svg", "--size 120x90"},
+        {"t.webp", "--size 60x40 --turntable 3"},
+        {"a.webp", "--size 60x40 --animate T=0:1 --frames 3"},
+        {"m.obj", "--grid 12x6"},
+    };
+    for (const Case& c : cases) {
+        const fs::path first = dir / c.name, again = dir / (std::string("again-") + c.name);
+        Result r = Render("--scene " + scene.string() + " " + c.shape + " -o " + first.string());
+        ASSERT_EQ(r.status, 0) << c.name << r.out;
+        r = Render("--scene " + first.string() + " " + c.shape + " -o " + again.string());
+        ASSERT_EQ(r.status, 0) << c.name << r.out;
+        EXPECT_EQ(ReadBytes(again), ReadBytes(first)) << c.name;
+        // The scene as a plain file again: the texts, title and notes.
+        const fs::path saved = dir / (std::string(c.name) + ".json");
+        ASSERT_EQ(Render("--scene " + first.string() + " --save-scene " + saved.string()).status, 0) << c.name;
+        const auto json = nlohmann::json::parse(ReadBytes(saved));
+        EXPECT_EQ(json["title"], "Törus <&> ]]>") << c.name;
+        EXPECT_EQ(json["notes"], "-- ?>") << c.name;
+        EXPECT_EQ(json["rough"], "45") << c.name;
+    }
+    // The picture's grain is the scene's noise: drawn from the texts with a
+    // fresh noise it differs, drawn from the picture it does not.
+    const fs::path fresh = dir / "fresh.png", fromPicture = dir / "from-picture.png";
+    ASSERT_EQ(Render("--rough 45 --z '2*sin(s)+T' --size 120x90 -o " + fresh.string()).status, 0);
+    ASSERT_EQ(Render("--scene " + (dir / "p.png").string() + " -o " + fromPicture.string() + " --size 120x90").status, 0);
+    EXPECT_NE(ReadPng(fresh.string()).rgb, ReadPng((dir / "p.png").string()).rgb);
+    EXPECT_EQ(ReadPng(fromPicture.string()).rgb, ReadPng((dir / "p.png").string()).rgb);
+    // The animation's scene is its first frame's: T at 0, the picture -o draws.
+    const fs::path firstFrame = dir / "first-frame.png";
+    ASSERT_EQ(Render("--scene " + (dir / "a.webp").string() + " --size 60x40 -o " + firstFrame.string()).status, 0);
+    EXPECT_EQ(ReadPng(firstFrame.string()).rgb, ReadWebP(dir / "a.webp").frames.at(0).rgb);
+    // A file without a scene is named.
+    const fs::path old = dir / "old.png";
+    WriteBytes(old, PngWithoutText(ReadBytes(dir / "p.png")));
+    Result r = Render("--scene " + old.string() + " -o " + (dir / "x.png").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, old.string() + ": this PNG picture holds no scene (only files Velmora 0.5.0 or later wrote carry one)\n");
+    // A text a scene cannot hold (not UTF-8; the run then fails on it and
+    // writes its picture, as ever): the picture without a scene, and a
+    // warning before the run's error.
+    const fs::path odd = dir / "odd.png";
+    r = Render("--x \"$(printf '\\377')\" -o " + odd.string());
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(r.out.starts_with("velmora-render: warning: " + odd.string() +
+                                  " carries no scene: the text of \"x\" is not valid UTF-8\n"))
+        << r.out;
+    ASSERT_TRUE(fs::exists(odd));
+    EXPECT_EQ(PngWithoutText(ReadBytes(odd)), ReadBytes(odd));
 }
 
 TEST(VelmoraRenderScene, SavingAloneDrawsNothingAndKeepsTitleAndNotes) {
@@ -305,6 +401,7 @@ TEST(VelmoraRenderSize, TheDefaultIsTheSamePictureAsEver) {
     const Result sized = Render("--size 500x500 --json -o " + (dir / "sized.png").string());
     EXPECT_EQ(Sha256Of(dir / "plain.png"), kDefaultPngSha256);
     EXPECT_EQ(Sha256Of(dir / "sized.png"), kDefaultPngSha256);
+    EXPECT_EQ(velmora::test::Sha256Hex(PngWithoutText(ReadBytes(dir / "plain.png"))), kDefaultPngWithoutSceneSha256);
     EXPECT_EQ(plain.out, sized.out);
     EXPECT_EQ(plain.status, 0);
 }
@@ -728,8 +825,10 @@ TEST(VelmoraRenderVectors, TheExtensionChoosesAndAFailedRunWritesNone) {
     const std::string svg = TempPath("picture.SVG"), png = TempPath("picture.svgz");
     Result r = Render("--rough 0 -o " + svg);
     ASSERT_EQ(r.status, 0) << r.out;
-    // The defaults' SVG as the core's own test pins it.
-    EXPECT_EQ(Sha256Of(svg), "75058bd2aa14db74aba6fcd197a5e12a103a6ff5045ec2bcf83635d4c1b7b5f0");
+    // The defaults' SVG as the core's own test pins it, once its scene's
+    // <metadata> is left out.
+    EXPECT_EQ(velmora::test::Sha256Hex(WithoutLines(ReadBytes(svg), "<metadata>", "</metadata>")),
+              "75058bd2aa14db74aba6fcd197a5e12a103a6ff5045ec2bcf83635d4c1b7b5f0");
     ASSERT_EQ(Render("-o " + png).status, 0);
     EXPECT_EQ(ReadPng(png).width, 500);
 
@@ -763,7 +862,9 @@ TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
     EXPECT_EQ(report["grid"], nlohmann::json::array({4, 3}));
     EXPECT_EQ(report["vertices"], 5 * 4);
     EXPECT_EQ(report["self_intersection"], "not checked");
-    EXPECT_EQ(ReadBytes(obj).substr(0, 18), "# Velmora surface:");
+    EXPECT_EQ(ReadBytes(obj).substr(0, 22), "# velmora-scene begin\n");
+    EXPECT_EQ(WithoutLines(ReadBytes(obj), "# velmora-scene begin", "# velmora-scene end").substr(0, 18),
+              "# Velmora surface:");
 
     const struct {
         const char* Args;

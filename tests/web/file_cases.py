@@ -101,6 +101,37 @@ class FileTest(PageCase):
             self.assertEqual(self.idle()['result']['status'], 'finished')
             self.assert_picture(['--scene', str(scene)], 'a scene with noise')
 
+    def test_a_picture_velmora_render_wrote_opens_as_its_scene(self):
+        # The PNG carries its scene and noise start: the page shows its texts
+        # and draws velmora-render's very pixels, whatever ran before; Save
+        # Picture's PNG carries the scene again, which velmora-render draws
+        # to the same file.
+        scene = self.work / 'ring-start.velmora.json'
+        scene.write_text('{"format": "velmora-scene", "version": 2, "title": "Ring", "notes": "a <note> ]]>", '
+                         '"rough": "40", "x": "sin(r)*(3+cos(s))", "noise": "00000000deadbeef"}', encoding='utf-8')
+        picture = self.work / 'ring-by-render.png'
+        subprocess.run([page_case.ARGS.render, '--scene', str(scene), '-o', str(picture)], check=True)
+        self.open()
+        self.idle()
+        self.start()
+        self.driver.find_element(By.ID, 'SceneFile').send_keys(str(picture))
+        self.assertEqual(self.idle()['result']['status'], 'finished')
+        self.assertEqual(self.texts()['EditRovX'], 'sin(r)*(3+cos(s))')
+        self.assertEqual(self.texts()['EditRough'], '40')
+        self.assert_picture(['--scene', str(picture)], 'a picture opened as its scene')
+        saved = self.downloads / 'ring.png'
+        if saved.exists():
+            saved.unlink()
+        self.driver.find_element(By.ID, 'SavePicture').click()
+        for _ in range(500):
+            if saved.exists() and saved.stat().st_size > 0:
+                break
+            time.sleep(0.01)
+        again = self.work / 'ring-again.png'
+        subprocess.run([page_case.ARGS.render, '--scene', str(saved), '-o', str(again)], check=True)
+        self.assertEqual(again.read_bytes(), picture.read_bytes())
+        saved.unlink()
+
     def test_save_scene_keeps_the_opened_scenes_title_and_notes(self):
         self.open()
         self.idle()

@@ -255,6 +255,12 @@ class ParamTest(PageCase):
                     expected = wd.render(page_case.ARGS.render, [*options_of(texts), '--param', f'T={value}'],
                                          self.work)
                     self.assertTrue(rgb == expected, f'{loop}: frame {f} (T = {value}) differs from velmora-render')
+                # The file carries its first frame's scene: velmora-render
+                # draws that frame from it.
+                first = self.work / 'first-frame.png'
+                subprocess.run([page_case.ARGS.render, '--scene', str(path), '-o', str(first)], check=True)
+                self.assertTrue(wd.decode_png(first.read_bytes())[2] == decoded[0][2],
+                                f'{loop}: the scene the file carries is not its first frame\'s')
 
     def test_save_animation_refuses_bad_settings_with_a_message(self):
         # velmora-render's word on 720 frames there and back at 500 x 500.

@@ -21,6 +21,13 @@ navigator.clipboard.readText().then(done, (e) => done('refused: ' + e));
 '''
 
 
+
+def without_scene(data):
+    """A file's bytes without the scene it carries: an SVG's metadata
+    element, an OBJ's header between its markers."""
+    data = re.sub(rb'<metadata>.*?</metadata>', b'', data, flags=re.S)
+    return re.sub(rb'# velmora-scene begin\n.*?# velmora-scene end\n', b'', data, flags=re.S)
+
 class ShareTest(PageCase):
     def saved(self, button, name):
         """The bytes of the file a button downloads under name."""
@@ -106,8 +113,17 @@ class ShareTest(PageCase):
                 self.assertFalse(self.driver.execute_script('return document.getElementById("errorBox").open'))
                 for button, extension in [('SaveSvg', '.svg'), ('SaveStl', '.stl'), ('SaveObj', '.obj')]:
                     page = self.saved(button, stem + extension)
-                    self.assertEqual(page, self.rendered(options_of(texts), 'render' + extension),
+                    # The shape is the texts': velmora-render's file for them,
+                    # the scene each carries aside (an STL carries none).
+                    self.assertEqual(without_scene(page), without_scene(self.rendered(options_of(texts), 'render' + extension)),
                                      f'{what}: {button} differs from velmora-render -o out{extension}')
+                    # And the whole file, its scene too, is what velmora-render
+                    # writes from the scene the file carries.
+                    if extension != '.stl':
+                        carried = self.work / ('page' + extension)
+                        carried.write_bytes(page)
+                        self.assertEqual(page, self.rendered(['--scene', str(carried)], 'again' + extension),
+                                         f'{what}: {button} is not velmora-render\'s file of its own scene')
 
     def test_svg_stl_and_obj_say_what_went_wrong(self):
         # A formula that fails: the mesh names it as velmora-render does, and

@@ -16,6 +16,7 @@
 #include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
@@ -153,7 +154,7 @@ std::string MeshReportText(const SurfaceMesh& Mesh, const RenderOptions& Options
     return report.dump(2) + '\n';
 }
 
-int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
+int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel, const Scene* Carried) {
     SurfaceMesh mesh;
     if (const std::string error = BuildSurfaceMesh(Panel, Options.MeshR, Options.MeshS, Options.WeldTolerance, mesh);
         !error.empty())
@@ -161,7 +162,11 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
     if (Options.SizeMm > 0) ScaleMesh(mesh, Options.SizeMm);
     if (Options.Thickness > 0) ThickenMesh(mesh, Options.Thickness);
     const bool stl = HasExtension(Options.OutputPath, ".stl");
-    if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh)); !error.empty())
+    // A mesh has no noise of its own: the scene's start, or a fresh run's.
+    const std::string scene =
+        stl ? std::string() : CarriedSceneText(Carried, Panel, Carried != nullptr ? Carried->Noise.value_or(0) : 0);
+    if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh, scene));
+        !error.empty())
         return Fail(error);
     return Options.Json ? Print(MeshReportText(mesh, Options)) : 0;
 }
@@ -197,21 +202,30 @@ int Render(const RenderOptions& options) {
         if (const std::string error = CheckWriteTarget(*target); !error.empty()) return Fail(error);
     }
 
+    // Every file written carries its scene, unless a text cannot be stored
+    // in one (not UTF-8): then the file is written without it.
+    const Scene* carried = &scene;
+    if (std::string text, badKey; !options.OutputPath.empty() && !SceneText(scene, text, badKey)) {
+        std::fprintf(stderr, "velmora-render: warning: %s carries no scene: the text of \"%s\" is not valid UTF-8\n",
+                     ShownPath(options.OutputPath).c_str(), badKey.c_str());
+        carried = nullptr;
+    }
+
     PanelTexts panel = scene.Texts;
     // Without --y2, what the panel shows once the focus has left the window
     // fields, for a view of the picture's size.
     if (!options.HasY2) panel.EditY2 = ShownY2(panel, options.Width, options.Height);
     if (options.Frames > 0) {
         const std::string error =
-            RenderTurntable(panel, options.Width, options.Height, options.Frames, options.OutputPath);
+            RenderTurntable(panel, options.Width, options.Height, options.Frames, options.OutputPath, nullptr, carried);
         return error.empty() ? 0 : Fail(error);
     }
 
-    if (options.Mesh()) return WriteMesh(options, panel);
+    if (options.Mesh()) return WriteMesh(options, panel, carried);
 
     if (options.Animate) {
         const std::string error = RenderAnimation(panel, options.Width, options.Height, options.Animation, scene.Noise,
-                                                  options.OutputPath);
+                                                  options.OutputPath, nullptr, carried);
         if (!error.empty()) return Fail(error);
         return options.Json ? Print(AnimationReportText(panel, options.Animation)) : 0;
     }
@@ -219,6 +233,8 @@ int Render(const RenderOptions& options) {
     RunContext context;
     // A scene that identifies its picture starts the noise where it did.
     if (scene.Noise) context.Noise.SetState(*scene.Noise);
+    // The file's scene starts the noise where this run does: the same grain.
+    const std::string sceneText = CarriedSceneText(carried, panel, context.Noise.State());
     TDraw3D view;
     SetCanvasSize(view, options.Width, options.Height);
     const RunOutcome outcome = RenderingRun(context, view, panel);
@@ -235,12 +251,12 @@ int Render(const RenderOptions& options) {
             status = Fail("nothing written to " + ShownPath(options.OutputPath) + ": a picture's " +
                           (svg ? "SVG" : "PDF") + " is written only when its run finishes");
         else if (const std::string error =
-                     svg ? WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount))
+                     svg ? WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount, sceneText))
                          : WritePicturePdf(view, context, outcome.PatchCount, options.OutputPath);
                  !error.empty())
             status = Fail(error);
     } else if (!options.OutputPath.empty()) {
-        const std::string error = WritePng(view.Picture, options.OutputPath);
+        const std::string error = WritePng(view.Picture, options.OutputPath, sceneText);
         if (!error.empty()) status = Fail(error);
     }
 #if VELMORA_WEB_PAGE

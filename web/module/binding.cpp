@@ -10,13 +10,16 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/explore_texts.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
@@ -165,14 +168,12 @@ double PinchNotches(double Distance0, double Distance) {
     return std::log(Distance / Distance0) / -std::log(kNotchFactor);
 }
 
-// A scene file's text: {texts, title, notes} (EditY2 as the panel shows it)
-// or {error}; Name is the file's name for the messages.
-val ReadSceneText(const std::string& Text, const std::string& Name) {
-    Scene scene;
+// {texts, title, notes} of Scene (EditY2 as the panel shows it), or {error}
+// when Error is not empty.
+val SceneResult(const std::string& Error, Scene& scene) {
     val result = val::object();
-    std::string error = ParseScene(Text, Name, scene);
-    if (!error.empty()) {
-        result.set("error", error);
+    if (!Error.empty()) {
+        result.set("error", Error);
         return result;
     }
     scene.Texts.EditY2 = ShownY2(scene.Texts, kSide, kSide);
@@ -183,6 +184,35 @@ val ReadSceneText(const std::string& Text, const std::string& Name) {
     // setNoiseState takes it.
     if (scene.Noise) result.set("noise", std::to_string(*scene.Noise));
     return result;
+}
+
+// A scene file's text: SceneResult; Name is the file's name for the
+// messages.
+val ReadSceneText(const std::string& Text, const std::string& Name) {
+    Scene scene;
+    const std::string error = ParseScene(Text, Name, scene);
+    return SceneResult(error, scene);
+}
+
+// An opened file's bytes (a Uint8Array): a scene file, or a PNG, SVG, WebP
+// or OBJ file that carries its scene (embedded_scene.h); SceneResult.
+val ReadSceneFile(const std::string& Bytes, const std::string& Name) {
+    Scene scene;
+    const std::string error = ReadSceneFromBytes(Bytes, Name, scene);
+    return SceneResult(error, scene);
+}
+
+// The text of the scene a saved picture carries: Texts with Title and Notes,
+// the noise starting at Noise (decimal, as noiseState gives it); "" when a
+// text cannot be stored.
+std::string PictureScene(const val& Texts, const std::string& Title, const std::string& Notes,
+                         const std::string& Noise) {
+    Scene carried;
+    carried.Title = Title;
+    carried.Notes = Notes;
+    std::uint64_t noise = 0;
+    std::from_chars(Noise.data(), Noise.data() + Noise.size(), noise);
+    return CarriedSceneText(&carried, TextsOf(Texts), noise);
 }
 
 // The message for a scene file of Bytes bytes that is too large to read,
@@ -256,8 +286,11 @@ std::vector<std::uint8_t>& Rgba() {
 
 val RgbaView() { return val(emscripten::typed_memory_view(Rgba().size(), Rgba().data())); }
 
-val EncodePng() {
-    const std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
+// The picture as a PNG, carrying SceneText (PictureScene) unless it is "".
+val EncodePng(const std::string& SceneText) {
+    std::vector<std::uint8_t> png = EncodeStoredPng(Rgba().data(), kSide, kSide);
+    if (std::string bytes(png.begin(), png.end()); !SceneText.empty() && InsertPngSceneChunk(bytes, SceneText))
+        png.assign(bytes.begin(), bytes.end());
     // A copy the page owns: the module's memory may move.
     return val::global("Uint8Array").new_(emscripten::typed_memory_view(png.size(), png.data())).call<val>("slice");
 }
@@ -272,8 +305,9 @@ val BytesOf(std::string_view Bytes) {
 // The surface as a mesh file, as velmora-render -o FILE.stl or FILE.obj
 // writes it with its defaults (the grid, the weld, no scale, no
 // thickness): {bytes} or {error}, the error velmora-render's. Name: the
-// file's name, for the messages.
-val MeshFile(const val& Texts, const std::string& Extension, const std::string& Name) {
+// file's name, for the messages; SceneText: the scene an OBJ carries
+// (PictureScene), or "".
+val MeshFile(const val& Texts, const std::string& Extension, const std::string& Name, const std::string& SceneText) {
     val result = val::object();
     try {
         SurfaceMesh mesh;
@@ -284,7 +318,7 @@ val MeshFile(const val& Texts, const std::string& Extension, const std::string& 
             result.set("error", error);
             return result;
         }
-        result.set("bytes", BytesOf(Extension == ".stl" ? MeshStl(mesh) : MeshObj(mesh)));
+        result.set("bytes", BytesOf(Extension == ".stl" ? MeshStl(mesh) : MeshObj(mesh, SceneText)));
     } catch (const std::bad_alloc&) {
         result.set("error", FillMessage(msg::kNoMemoryFor, {ShownPath(Name)}));
     }
@@ -364,15 +398,15 @@ val Render(const val& Texts, bool Staged, val OnRepaint, val OnProgress) {
 // The last run's picture as vectors, as velmora-render -o FILE.svg writes
 // it: {text} or {error}. Result is that run's, as Render reported it; only
 // a finished run has patches to write. Name: the file's name, for the
-// messages.
-val SvgOfRun(const val& Result, const std::string& Name) {
+// messages; SceneText: the scene the SVG carries (PictureScene), or "".
+val SvgOfRun(const val& Result, const std::string& Name, const std::string& SceneText) {
     val result = val::object();
     if (Result["status"].as<std::string>() != "finished") {
         result.set("error", FillMessage(msg::kVectorsNeedFinishedRun, {ShownPath(Name)}));
         return result;
     }
     try {
-        result.set("text", PictureSvg(View(), Context(), Result["patches"].as<int>()));
+        result.set("text", PictureSvg(View(), Context(), Result["patches"].as<int>(), SceneText));
     } catch (const std::bad_alloc&) {
         result.set("error", FillMessage(msg::kNoMemoryFor, {ShownPath(Name)}));
     }
@@ -572,7 +606,13 @@ val BytesOf(const std::vector<std::uint8_t>& Bytes) {
 
 val PictureRows() { return BytesOf(PngRows(Rgba().data(), kSide, kSide)); }
 
-val ApngHead(int FileFrames) { return BytesOf(ApngStart(kSide, kSide, FileFrames)); }
+// The animated PNG's start, carrying SceneText (its first frame's) unless "".
+val ApngHead(int FileFrames, const std::string& SceneText) {
+    const std::vector<std::uint8_t> head = ApngStart(kSide, kSide, FileFrames);
+    std::string bytes(head.begin(), head.end());
+    if (!SceneText.empty()) InsertPngSceneChunk(bytes, SceneText);
+    return BytesOf(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
 
 val ApngFramePart(int F, int FrameMs, const val& Zlib) {
     const std::vector<std::uint8_t> zlib = emscripten::convertJSArrayToNumberVector<std::uint8_t>(Zlib);
@@ -604,6 +644,9 @@ EMSCRIPTEN_BINDINGS(velmora) {
     emscripten::function("wheelText", &WheelText);
     emscripten::function("pinchNotches", &PinchNotches);
     emscripten::function("readScene", &ReadSceneText);
+    emscripten::function("readSceneFile", &ReadSceneFile);
+    emscripten::function("pictureScene", &PictureScene);
+    emscripten::function("sceneReadLimit", +[] { return static_cast<double>(kSceneFileReadLimit); });
     emscripten::function("writeScene", &WriteSceneText);
     emscripten::function("sceneSizeError", &SceneSizeError);
     emscripten::function("sceneLink", &LinkOf);

@@ -72,20 +72,19 @@ function embedCode(page) {
     'title="Velmora: a parametric surface" style="border:0"></iframe>';
 }
 
-// PNG bytes of the picture as the run left it, never read back from the canvas.
+// PNG bytes of the picture as the run left it, never read back from the
+// canvas, carrying the scene of the finished run that drew it (its noise
+// start too); a picture no run finished carries none.
 export function picturePng(page) {
   page.core.rgbaView().set(page.rgba);
-  return page.core.encodePng();
+  const drawn = page.drawn;
+  const scene = drawn ? page.core.pictureScene(drawn.texts, page.sceneTitle, page.sceneNotes, drawn.noise) : '';
+  return page.core.encodePng(scene);
 }
 
 export function attachFiles(page, assets) {
   const core = page.core;
-  const openText = (text, name, first = false) => {
-    const scene = core.readScene(text, name);
-    if (scene.error !== undefined) {
-      page.showError(scene.error);
-      return false;
-    }
+  const openScene = (scene, first = false) => {
     page.setTexts(scene.texts);
     // Save Scene keeps the title and notes of the scene last opened, as on
     // the desktop.
@@ -95,6 +94,14 @@ export function attachFiles(page, assets) {
     if (first) page.preview(scene.noise);
     else page.start(scene.noise);
     return true;
+  };
+  const openText = (text, name, first = false) => {
+    const scene = core.readScene(text, name);
+    if (scene.error !== undefined) {
+      page.showError(scene.error);
+      return false;
+    }
+    return openScene(scene, first);
   };
   page.openSceneText = openText;
   page.download = download;
@@ -106,12 +113,15 @@ export function attachFiles(page, assets) {
     const file = byId('SceneFile').files[0];
     byId('SceneFile').value = '';
     if (!file) return;
-    const tooLarge = core.sceneSizeError(file.name, file.size);
-    if (tooLarge !== '') {
-      page.showError(tooLarge);
+    // A scene file, or a picture or mesh that carries its scene: the core
+    // finds it, reading no further than its limit.
+    const bytes = new Uint8Array(await file.slice(0, core.sceneReadLimit()).arrayBuffer());
+    const scene = core.readSceneFile(bytes, file.name);
+    if (scene.error !== undefined) {
+      page.showError(scene.error);
       return;
     }
-    openText(await file.text(), file.name);
+    openScene(scene);
   });
   // A drawn picture's scene carries where its run's noise began, as its
   // link does: opened, it draws the same grain.
@@ -126,18 +136,23 @@ export function attachFiles(page, assets) {
   // The picture as vectors, from the patches of the run that drew it (the
   // worker holds them), and the surface as a mesh: velmora-render -o
   // FILE.svg, FILE.stl and FILE.obj's bytes for the texts shown.
+  // Each carries its scene as the PNG does: the SVG the run's that drew it,
+  // a mesh the texts shown with where the drawn picture's noise began.
   byId('SaveSvg').addEventListener('click', async () => {
     const name = core.pictureFileName(page.sceneTitle, '.svg');
     const drawn = page.drawn;
-    const svg = drawn === null ? core.pictureSvg({ status: 'stopped' }, name)
-      : await page.runner.svg(drawn.id, drawn.texts, name);
+    const svg = drawn === null ? core.pictureSvg({ status: 'stopped' }, name, '')
+      : await page.runner.svg(drawn.id, drawn.texts, name,
+        core.pictureScene(drawn.texts, page.sceneTitle, page.sceneNotes, drawn.noise || '0'));
     if (svg.error !== undefined) page.showError(svg.error);
     else download(svg.text, name, 'image/svg+xml');
   });
   for (const [button, extension, type] of [['SaveStl', '.stl', 'model/stl'], ['SaveObj', '.obj', 'model/obj']]) {
     byId(button).addEventListener('click', () => {
       const name = core.pictureFileName(page.sceneTitle, extension);
-      const mesh = core.meshFile(page.texts(), extension, name);
+      const scene = extension === '.obj'
+        ? core.pictureScene(page.texts(), page.sceneTitle, page.sceneNotes, page.drawnNoise() || '0') : '';
+      const mesh = core.meshFile(page.texts(), extension, name, scene);
       if (mesh.error !== undefined) page.showError(mesh.error);
       else download(mesh.bytes, name, type);
     });

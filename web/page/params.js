@@ -207,7 +207,11 @@ function attachAnimation(page, makeWorker, sweptName, textsOfParam) {
       return;
     }
     const worker = makeWorker();
-    job = { worker, parts: [core.apngHead(plan.fileFrames)] };
+    // The file carries its first frame's scene, the noise at 0 as each
+    // frame's run starts it.
+    const first = core.animationFrameTexts(page.texts(), name, param.from, param.to, plan.frames, loop, 0);
+    const scene = first.error === undefined ? core.pictureScene(first.texts, page.sceneTitle, page.sceneNotes, '0') : '';
+    job = { worker, parts: [core.apngHead(plan.fileFrames, scene)] };
     progress.max = plan.fileFrames;
     progress.value = 0;
     progress.hidden = false;

@@ -38,11 +38,12 @@ export class Runner {
   }
 
   // The SVG of the picture request Id drew from Texts, which must have
-  // finished (Name: the file's, for the messages): {text} or {error}. The
-  // worker answers once the run in progress, if any, has ended.
-  svg(id, texts, name) {
+  // finished (Name: the file's, for the messages; Scene: the scene text it
+  // carries): {text} or {error}. The worker answers once the run in
+  // progress, if any, has ended.
+  svg(id, texts, name, scene) {
     const ask = ++this.lastAsk;
-    const message = { type: 'svg', ask, id, texts, name };
+    const message = { type: 'svg', ask, id, texts, name, scene };
     return new Promise((resolve) => {
       this.asks.set(ask, { message, resolve });
       this.worker.postMessage(message);

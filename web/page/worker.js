@@ -48,7 +48,7 @@ function svg(m) {
     held = { id: m.id, result: core.render(m.texts, false, () => {}, () => {}) };
     core.setNoiseState(before);
   }
-  self.postMessage({ type: 'svg', ask: m.ask, ...core.pictureSvg(held.result, m.name) });
+  self.postMessage({ type: 'svg', ask: m.ask, ...core.pictureSvg(held.result, m.name, m.scene) });
 }
 
 self.onmessage = async (event) => {

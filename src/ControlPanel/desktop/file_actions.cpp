@@ -21,6 +21,7 @@
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/scene_file.h"
@@ -31,6 +32,11 @@ namespace velmora {
 namespace {
 
 const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*.json);;All files (*)";
+// Pictures, animations and meshes Velmora wrote carry their scene too.
+const char* const kOpenSceneFilter =
+    "Scenes, pictures and meshes (*.velmora.json *.json *.png *.svg *.webp *.obj);;"
+    "Velmora scenes (*.velmora.json);;Pictures that carry a scene (*.png *.svg *.webp);;"
+    "Meshes that carry a scene (*.obj);;All files (*)";
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
 
@@ -152,7 +158,17 @@ bool TFileActions::SavePicture(const QString& Path) {
                                     ": the picture cannot be encoded as PNG"));
         return false;
     }
-    const std::string error = WriteFileWhole(Local(Path), std::string_view(png.constData(), png.size()));
+    std::string bytes(png.constData(), static_cast<std::size_t>(png.size()));
+    // The file carries the scene of the run that drew the picture: its
+    // texts and noise start, with the title and notes last opened.
+    if (const auto& drawn = session_.Drawn()) {
+        Scene carried;
+        carried.Title = title_;
+        carried.Notes = notes_;
+        if (const std::string text = CarriedSceneText(&carried, drawn->Texts, drawn->Noise); !text.empty())
+            InsertPngSceneChunk(bytes, text);
+    }
+    const std::string error = WriteFileWhole(Local(Path), bytes);
     if (error.empty()) return true;
     Fail(QString::fromStdString(error));
     return false;
@@ -161,7 +177,7 @@ bool TFileActions::SavePicture(const QString& Path) {
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
-    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kOpenSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     OpenScene(path);
@@ -225,6 +241,8 @@ void TFileActions::AskExport() {
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
     settings.Path = Local(path);
+    settings.Title = title_;
+    settings.Notes = notes_;
     ExportTurntable(settings);
 }
 
@@ -244,6 +262,8 @@ void TFileActions::AskExportAnimation() {
     if (path.isEmpty()) return;
     pictureFolder_ = QFileInfo(path).absolutePath();
     animation.Path = Local(path);
+    animation.Title = title_;
+    animation.Notes = notes_;
     ExportAnimation(animation);
 }
 

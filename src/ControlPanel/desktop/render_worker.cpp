@@ -163,12 +163,20 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             // The turntable runs on a context of its own: its noise starts
             // as a fresh process's, and the session's carries on afterwards
             // from where it was.
+            // The file carries the scene of its first frame, with the title
+            // and notes of the scene last opened.
+            Scene carried;
             if (const auto& a = R.Animation) {
-                result.ExportError =
-                    RenderAnimation(R.Texts, a->Width, a->Height, a->Settings, std::nullopt, a->Path, &control_);
+                carried.Title = a->Title;
+                carried.Notes = a->Notes;
+                result.ExportError = RenderAnimation(R.Texts, a->Width, a->Height, a->Settings, std::nullopt, a->Path,
+                                                     &control_, &carried);
             } else {
                 const TurntableSettings& s = R.Settings;
-                result.ExportError = RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_);
+                carried.Title = s.Title;
+                carried.Notes = s.Notes;
+                result.ExportError =
+                    RenderTurntable(R.Texts, s.Width, s.Height, s.Frames, s.Path, &control_, &carried);
             }
             if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
             return result;  // the view's picture is not touched
@@ -180,6 +188,7 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             [[fallthrough]];
         case Mode::Interactive:
             if (R.Noise) context_.Noise.SetState(*R.Noise);
+            result.NoiseStart = context_.Noise.State();
             result.Outcome = RenderingRun(context_, view_, R.Texts, &control_);
             view_.RepaintHook = nullptr;
             break;

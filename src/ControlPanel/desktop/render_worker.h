@@ -69,12 +69,14 @@ public:
         RunOutcome Outcome;    // Stopped also for an export stopped by Esc
         bool Superseded = false;  // a newer request stopped it
         std::string ExportError;  // an export's, "" when the file was written
+        std::uint64_t NoiseStart = 0;  // where a run's noise started
     };
 
     // The turntable an export writes (see export/turntable.h).
     struct TurntableSettings {
         int Width = 500, Height = 500, Frames = 36;
         std::string Path;
+        std::string Title{}, Notes{};  // of the scene the file carries
     };
 
     // A parameter swept as an animation (see export/animation.h).
@@ -82,6 +84,7 @@ public:
         int Width = 500, Height = 500;
         AnimationSettings Settings;
         std::string Path;
+        std::string Title{}, Notes{};  // of the scene the file carries
     };
 
     // A view state with a white Width x Height picture, and the thread.

@@ -34,6 +34,9 @@ void TRunSession::Explore() {
 }
 
 void TRunSession::Restore(const TPicture& Picture, const PanelTexts& Texts, bool Shown) {
+    // The picture put back is the last Start's when it shows its texts.
+    restored_.reset();
+    if (Shown && started_ && started_->Texts == Texts) restored_ = started_;
     rules_.AskedRestore(worker_.Restore(Picture), Texts, Shown);
     clock_.start();
     emit Asked();
@@ -72,6 +75,7 @@ void TRunSession::SetNote(const std::string& Text) {
 void TRunSession::OnFrame(quint64 Id, const QImage& Picture) {
     if (!rules_.Counts(Id)) return;
     emit ShowFrame(Picture);
+    shownId_ = Id;
     // The window shows the new frame now; the old one is the worker's again.
     QImage previous = std::exchange(shown_, Picture);
     if (!previous.isNull()) worker_.GiveBack(std::move(previous));
@@ -82,6 +86,13 @@ void TRunSession::OnProgress(quint64 Id, RunPhase Phase, int Done, int Total) {
 }
 
 void TRunSession::OnFinished(const RenderWorker::Result& Result) {
+    if (Result.Id == shownId_) {
+        using Mode = RenderWorker::Mode;
+        if (Result.RunMode == Mode::Staged || Result.RunMode == Mode::Interactive)
+            drawn_ = DrawnScene{Result.Texts, Result.NoiseStart};
+        if (Result.RunMode == Mode::Staged) started_ = drawn_;
+        if (Result.RunMode == Mode::Restore) drawn_ = restored_;
+    }
     const auto shown = rules_.Ended(Result.Id, Result.Texts, Result.Outcome, Result.ExportError);
     if (!shown) return;  // a newer request is on its way
     SetNote(shown->Note);

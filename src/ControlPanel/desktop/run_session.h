@@ -61,6 +61,13 @@ public:
     // The outcome of the latest request that finished.
     const RunOutcome& LastOutcome() const { return rules_.LastOutcome(); }
     const QString& Note() const { return note_; }
+    // The texts and noise start of the run whose picture the window shows,
+    // for the scene a saved picture carries; none before the first run.
+    struct DrawnScene {
+        PanelTexts Texts;
+        std::uint64_t Noise = 0;
+    };
+    const std::optional<DrawnScene>& Drawn() const { return drawn_; }
     const RenderWorker& Worker() const { return worker_; }
 
 signals:
@@ -93,6 +100,10 @@ private:
     QElapsedTimer clock_;
     QString note_;
     QImage shown_;  // the frame on screen, given back to the worker once replaced
+    std::uint64_t shownId_ = 0;  // the request whose frame is on screen
+    std::optional<DrawnScene> drawn_;
+    std::optional<DrawnScene> started_;   // the last Start's, which a restore puts back
+    std::optional<DrawnScene> restored_;  // a restore's, once its frame shows
 };
 
 }  // namespace velmora

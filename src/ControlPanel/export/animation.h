@@ -13,6 +13,7 @@
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/param_sweep.h"
 #include "ControlPanel/run/run_control.h"
+#include "ControlPanel/run/scene_file.h"
 
 namespace velmora {
 
@@ -37,8 +38,11 @@ struct AnimationSettings {
 // To or a value between them beyond a double ("Floating point overflow"); the first frame whose run ends in an error (naming the
 // frame and the value); or the writer's. With a Control the runs report
 // there and stop when its Stop flag is set ("stopped" is returned).
+// With Carried, the file carries the scene of its first frame as a
+// turntable's does (RenderTurntable): the parameter at its first value, the
+// noise at its start.
 std::string RenderAnimation(PanelTexts Panel, int Width, int Height, const AnimationSettings& Settings,
                             std::optional<std::uint64_t> Noise, const std::string& Path,
-                            RunControl* Control = nullptr);
+                            RunControl* Control = nullptr, const Scene* Carried = nullptr);
 
 }  // namespace velmora

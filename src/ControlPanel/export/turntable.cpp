@@ -1,6 +1,7 @@
 #include "ControlPanel/export/turntable.h"
 
 #include "ControlPanel/export/webp_writer.h"
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/rendering_run.h"
@@ -19,7 +20,7 @@ std::string TurntableLimitError(int Width, int Height, int Frames) {
 }
 
 std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
-                            RunControl* Control) {
+                            RunControl* Control, const Scene* Carried) {
     if (std::string error = TurntableLimitError(Width, Height, Frames); !error.empty()) return error;
     if (std::string error = CheckWriteTarget(Path); !error.empty()) return error;
     double alfa = 0.0;
@@ -32,8 +33,10 @@ std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames,
     TDraw3D view;
     SetCanvasSize(view, Width, Height);
     WebPAnimationWriter animation(Width, Height, kTurntableFrameMs);
+    std::string scene;
     for (int k = 0; k < Frames; ++k) {
         Panel.EditAlfa = TurntableAngleText(alfa + 360.0 * k / Frames);
+        if (k == 0) scene = CarriedSceneText(Carried, Panel, context.Noise.State());
         const RunOutcome outcome = RenderingRun(context, view, Panel, Control);
         if (outcome.status == RunOutcome::Status::Stopped) return "stopped";
         if (outcome.status != RunOutcome::Status::Finished) {
@@ -44,7 +47,7 @@ std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames,
         const std::string error = animation.AddFrame(view.Picture);
         if (!error.empty()) return error;
     }
-    return animation.Write(Path);
+    return animation.Write(Path, scene);
 }
 
 }  // namespace velmora

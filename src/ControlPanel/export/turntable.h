@@ -9,6 +9,7 @@
 #include "ControlPanel/run/memory_limit.h"
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/run_control.h"
+#include "ControlPanel/run/scene_file.h"
 
 namespace velmora {
 
@@ -35,7 +36,11 @@ std::string TurntableAngleText(double Angle);
 // alfa that overflows, the first frame whose run ends in an error (naming the
 // frame and its alfa), or the writer's. With a Control the frames' runs
 // report there and stop when its Stop flag is set ("stopped" is returned).
+// With Carried, the file carries a scene (embedded_scene.h): Carried's title
+// and notes with the first frame's texts and the noise state its run
+// started from, so that opening the file draws that frame. A text SceneText
+// refuses (not UTF-8) leaves the scene out; the frames are written as ever.
 std::string RenderTurntable(PanelTexts Panel, int Width, int Height, int Frames, const std::string& Path,
-                            RunControl* Control = nullptr);
+                            RunControl* Control = nullptr, const Scene* Carried = nullptr);
 
 }  // namespace velmora

@@ -3,8 +3,10 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include <cstdint>
 #include <cstdio>
 
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 
 namespace velmora {
@@ -72,7 +74,7 @@ std::string WebPAnimationWriter::AddFrame(const TPicture& Picture) {
     return e.error;
 }
 
-std::string WebPAnimationWriter::Write(const std::string& Path) {
+std::string WebPAnimationWriter::Write(const std::string& Path, std::string_view SceneText) {
     Encoder& e = *encoder_;
     if (!e.error.empty()) return e.error;
     WebPData data;
@@ -83,6 +85,24 @@ std::string WebPAnimationWriter::Write(const std::string& Path) {
         e.error = std::string("cannot assemble the WebP animation: ") + WebPAnimEncoderGetError(e.encoder);
         WebPDataClear(&data);
         return e.error;
+    }
+    if (!SceneText.empty()) {
+        // The scene as the file's XMP: the mux adds the chunk and sets its
+        // flag in the VP8X header.
+        const std::string xmp = XmpScenePacket(SceneText);
+        WebPMux* mux = WebPMuxCreate(&data, 0);
+        WebPData chunk{reinterpret_cast<const std::uint8_t*>(xmp.data()), xmp.size()};
+        WebPData assembled;
+        WebPDataInit(&assembled);
+        const bool added = mux != nullptr && WebPMuxSetChunk(mux, "XMP ", &chunk, 1) == WEBP_MUX_OK &&
+                           WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+        if (mux != nullptr) WebPMuxDelete(mux);
+        WebPDataClear(&data);
+        if (!added) {
+            WebPDataClear(&assembled);
+            return e.error = "cannot add the scene to the WebP animation (out of memory)";
+        }
+        data = assembled;
     }
     const std::string error = WriteFileWhole(Path, [&](std::FILE* file) {
         return std::fwrite(data.bytes, 1, data.size, file) == data.size;

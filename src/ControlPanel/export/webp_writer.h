@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Graph3d_2005/view/picture.h"
 
@@ -22,8 +23,10 @@ public:
     std::string AddFrame(const TPicture& Picture);
 
     // Assembles the frames added so far and writes them to Path whole or not
-    // at all. Returns "" or what went wrong, naming Path.
-    std::string Write(const std::string& Path);
+    // at all, with SceneText (scene_file.h's SceneText) as the XMP packet of
+    // embedded_scene.h when there is one. Returns "" or what went wrong,
+    // naming Path.
+    std::string Write(const std::string& Path, std::string_view SceneText = {});
 
 private:
     struct Encoder;

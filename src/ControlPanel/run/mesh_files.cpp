@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/mesh_topology.h"
 #include "ControlPanel/run/surface_mesh.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -50,8 +51,9 @@ std::string MeshStl(const SurfaceMesh& Mesh) {
     return stl;
 }
 
-std::string MeshObj(const SurfaceMesh& Mesh) {
-    std::string obj = "# Velmora surface: " + std::to_string(Mesh.Vertices.size()) + " vertices, " +
+std::string MeshObj(const SurfaceMesh& Mesh, std::string_view SceneText) {
+    std::string obj = SceneText.empty() ? std::string() : ObjSceneHeader(SceneText);
+    obj += "# Velmora surface: " + std::to_string(Mesh.Vertices.size()) + " vertices, " +
                       std::to_string(Mesh.Triangles.size()) + " triangles\n";
     for (const Vertex& v : Mesh.Vertices)
         obj += "v " + ShortestText(v[0]) + ' ' + ShortestText(v[1]) + ' ' + ShortestText(v[2]) + '\n';

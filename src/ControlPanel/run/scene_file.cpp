@@ -11,6 +11,7 @@
 #include <utility>
 #include <nlohmann/json.hpp>
 
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/shown_text.h"
@@ -22,22 +23,26 @@ namespace {
 
 std::string SystemReason(int Errno) { return std::strerror(Errno); }
 
-// Reads to the end or to one byte past the limit, which tells a file that
-// grew, or a pipe, from one that fits.
-std::string ReadAtMost(int Descriptor, const std::string& Name, std::string& Text) {
-    Text.assign(kSceneSizeLimit + 1, '\0');
-    std::size_t size = 0;
-    while (size < Text.size()) {
-        const ssize_t n = ::read(Descriptor, Text.data() + size, Text.size() - size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return FillMessage(msg::kCannotRead, {ShownPath(Name), SystemReason(errno)});
-        if (n == 0) break;
-        size += static_cast<std::size_t>(n);
+// A descriptor as FindSceneText reads it: skipping by seeking where it can.
+class DescriptorInput final : public SceneInput {
+public:
+    explicit DescriptorInput(int Descriptor) : descriptor_(Descriptor) {}
+    long Read(char* Out, std::size_t Size, std::string& Reason) override {
+        for (;;) {
+            const ssize_t n = ::read(descriptor_, Out, Size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) Reason = SystemReason(errno);
+            return static_cast<long>(n);
+        }
     }
-    if (size > kSceneSizeLimit) return FillMessage(msg::kSceneTooLarge, {ShownPath(Name)});
-    Text.resize(size);
-    return "";
-}
+    bool Skip(std::uint64_t Size) override {
+        return Size <= static_cast<std::uint64_t>(INT64_MAX) &&
+               ::lseek(descriptor_, static_cast<off_t>(Size), SEEK_CUR) != static_cast<off_t>(-1);
+    }
+
+private:
+    int descriptor_;
+};
 
 // Opens Path for ReadScene: "" and Descriptor set, or the error.
 std::string OpenScene(const std::string& Path, SceneSource Source, int& Descriptor) {
@@ -50,11 +55,9 @@ std::string OpenScene(const std::string& Path, SceneSource Source, int& Descript
     Descriptor = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
     if (Descriptor < 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
     if (::fstat(Descriptor, &info) != 0) return FillMessage(msg::kCannotRead, {ShownPath(Path), SystemReason(errno)});
-    if (S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) > kSceneSizeLimit)
-            return FillMessage(msg::kSceneTooLarge, {ShownPath(Path)});
-        return "";
-    }
+    // A regular file of any size: a picture that carries its scene is
+    // read only as far as the scene (FindSceneText).
+    if (S_ISREG(info.st_mode)) return "";
     if (regularOnly) return FillMessage(msg::kNotRegularFile, {ShownPath(Path)});
     return "";
 }
@@ -62,8 +65,10 @@ std::string OpenScene(const std::string& Path, SceneSource Source, int& Descript
 }  // namespace
 
 std::string ReadSceneFrom(int Descriptor, const std::string& Name, Scene& Out) {
+    DescriptorInput input(Descriptor);
     std::string text;
-    if (std::string error = ReadAtMost(Descriptor, Name, text); !error.empty()) return error;
+    SceneContainer container = SceneContainer::Plain;
+    if (std::string error = FindSceneText(input, Name, text, container); !error.empty()) return error;
     return ParseScene(text, Name, Out);
 }
 

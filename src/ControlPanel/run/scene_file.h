@@ -94,11 +94,16 @@ enum class SceneSource {
 // Reads and parses the scene file at Path, as ParseScene. A file that cannot
 // be read (with the system's reason), that Source does not take, or that is
 // larger than kSceneSizeLimit (read up to kSceneSizeLimit + 1 bytes, never
-// more) is an error too; Out is then left as it was.
+// more) is an error too; Out is then left as it was. A PNG, SVG, WebP or
+// OBJ file that carries its scene is read for that scene, by its structure
+// and within the limits of FindSceneText (embedded_scene.h), with its
+// messages for a file without a scene or a damaged one.
 std::string ReadScene(const std::string& Path, Scene& Out, SceneSource Source = SceneSource::Readable);
 
 // ReadScene on a descriptor already open (standard input for `--scene -`),
-// named Name in messages. Reads to its end or to the limit; does not close it.
+// named Name in messages. Reads to its end or to the limit (a container's
+// parts it passes over are skipped by seeking where the descriptor can, read
+// and dropped where it cannot); does not close it.
 std::string ReadSceneFrom(int Descriptor, const std::string& Name, Scene& Out);
 
 // The text of the scene: 2-space indentation, keys in the order format,

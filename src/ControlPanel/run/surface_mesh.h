@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ControlPanel/run/panel_texts.h"
@@ -90,8 +91,10 @@ void ThickenMesh(SurfaceMesh& Mesh, double Thickness);
 std::string MeshStl(const SurfaceMesh& Mesh);
 
 // Wavefront OBJ: a comment, "v x y z" (each the shortest text that reads
-// back to its double) and "f a b c" (1-based).
-std::string MeshObj(const SurfaceMesh& Mesh);
+// back to its double) and "f a b c" (1-based). A SceneText (scene_file.h's
+// SceneText) comes first as the comment header of embedded_scene.h; without
+// one the file is as it ever was.
+std::string MeshObj(const SurfaceMesh& Mesh, std::string_view SceneText = {});
 
 // The signed volume the closed triangles enclose (positive when they turn
 // outward; meaningful only for a closed, orientable mesh).

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ControlPanel/patches/patch_store.h"
+#include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/run_steps.h"
 #include "Graph3d_2005/geometry/projection.h"
 #include "Graph3d_2005/numbers/number_text.h"
@@ -53,7 +54,7 @@ void ForEachPaintedPatch(const TDraw3D& View, const RunContext& Context, int Pat
     }
 }
 
-std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount) {
+std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount, std::string_view SceneText) {
     const int width = View.Picture.Width(), height = View.Picture.Height();
     std::string svg;
     svg.reserve(static_cast<std::size_t>(PatchCount) * 80 + 512);
@@ -62,7 +63,10 @@ std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int Patch
     fmt::format_to(out,
                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" "
-                   "viewBox=\"0 0 {0} {1}\">\n"
+                   "viewBox=\"0 0 {0} {1}\">\n",
+                   width, height);
+    if (!SceneText.empty()) svg += SvgSceneMetadata(SceneText);
+    fmt::format_to(out,
                    "<rect width=\"{0}\" height=\"{1}\" fill=\"#ffffe6\"/>\n"
                    "<g transform=\"translate(.5 .5)\" fill=\"currentColor\" stroke=\"currentColor\" "
                    "stroke-width=\"{2}\" stroke-linejoin=\"round\">\n",

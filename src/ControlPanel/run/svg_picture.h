@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ControlPanel/run/rendering_run.h"
 #include "Graph3d_2005/view/colour.h"
@@ -44,7 +45,10 @@ struct PaintedPatch {
 void ForEachPaintedPatch(const TDraw3D& View, const RunContext& Context, int PatchCount,
                          const std::function<void(const PaintedPatch&)>& Draw);
 
-// The SVG of those patches, at the picture's size in pixels.
-std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount);
+// The SVG of those patches, at the picture's size in pixels. A SceneText
+// (scene_file.h's SceneText) rides in a <metadata> element right after the
+// <svg> tag (embedded_scene.h); without one the SVG is as it ever was.
+std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount,
+                       std::string_view SceneText = {});
 
 }  // namespace velmora
