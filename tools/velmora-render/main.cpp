@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/mesh_3mf.h"
 #include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
+#include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -28,6 +30,7 @@
 #include "ControlPanel/run/unfinished_files.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "Graph3d_2005/platform.h"
@@ -153,7 +156,13 @@ std::string MeshReportText(const SurfaceMesh& Mesh, const RenderOptions& Options
     return report.dump(2) + '\n';
 }
 
-int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
+// Writes the mesh of Panel as -o names it; a 3MF holds Texts, the scene
+// that drew it.
+int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel, const Scene& Texts) {
+    std::string sceneText;
+    const bool package = HasExtension(Options.OutputPath, ".3mf");
+    if (std::string badKey; package && !SceneText(Texts, sceneText, badKey))
+        return Fail(FillMessage(msg::kSceneNotUtf8, {ShownPath(Options.OutputPath), badKey}));
     SurfaceMesh mesh;
     if (const std::string error = BuildSurfaceMesh(Panel, Options.MeshR, Options.MeshS, Options.WeldTolerance, mesh);
         !error.empty())
@@ -161,7 +170,9 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
     if (Options.SizeMm > 0) ScaleMesh(mesh, Options.SizeMm);
     if (Options.Thickness > 0) ThickenMesh(mesh, Options.Thickness);
     const bool stl = HasExtension(Options.OutputPath, ".stl");
-    if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh)); !error.empty())
+    if (const std::string error = package ? WriteMesh3mf(Options.OutputPath, mesh, sceneText)
+                                          : WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh));
+        !error.empty())
         return Fail(error);
     return Options.Json ? Print(MeshReportText(mesh, Options)) : 0;
 }
@@ -169,8 +180,15 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel) {
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
-        const std::string error = options.ScenePath == "-" ? ReadSceneFrom(STDIN_FILENO, "standard input", scene)
-                                                           : ReadScene(options.ScenePath, scene);
+        const bool stdinScene = options.ScenePath == "-";
+        std::string error, text;
+        // A 3MF mesh opens as the scene it holds.
+        if (!stdinScene && Is3mfFile(options.ScenePath)) {
+            error = Read3mfScene(options.ScenePath, text);
+            if (error.empty()) error = ParseScene(text, options.ScenePath, scene);
+        } else {
+            error = stdinScene ? ReadSceneFrom(STDIN_FILENO, "standard input", scene) : ReadScene(options.ScenePath, scene);
+        }
         if (!error.empty()) return Fail(error);
     }
     for (const auto& [field, text] : options.Texts) scene.Texts.*field->Text = text;
@@ -207,7 +225,11 @@ int Render(const RenderOptions& options) {
         return error.empty() ? 0 : Fail(error);
     }
 
-    if (options.Mesh()) return WriteMesh(options, panel);
+    if (options.Mesh()) {
+        Scene texts = scene;  // the texts only, as a saved scene
+        texts.Noise.reset();
+        return WriteMesh(options, panel, texts);
+    }
 
     if (options.Animate) {
         const std::string error = RenderAnimation(panel, options.Width, options.Height, options.Animation, scene.Noise,
