@@ -254,8 +254,7 @@ int Render(const RenderOptions& options) {
         // Patches, not pixels: there are none to write from a run that did
         // not finish.
         if (outcome.status != RunOutcome::Status::Finished)
-            status = Fail("nothing written to " + ShownPath(options.OutputPath) + ": a picture's " +
-                          (svg ? "SVG" : "PDF") + " is written only when its run finishes");
+            status = Fail(UnfinishedVectorError(options.OutputPath, svg ? "SVG" : "PDF"));
         else if (const std::string error =
                      svg ? WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount))
                          : WritePicturePdf(view, context, outcome.PatchCount, options.OutputPath);

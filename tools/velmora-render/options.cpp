@@ -223,10 +223,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     if (!ParseWeld(value, render, error)) return std::nullopt;
                     break;
                 case ValueOption::SizeMm:
-                    if (!ParseMillimetres(name, value, 100000, render.SizeMm, error)) return std::nullopt;
+                    if (!ParseMillimetres(name, value, kMaxSizeMm, render.SizeMm, error)) return std::nullopt;
                     break;
                 case ValueOption::Thickness:
-                    if (!ParseMillimetres(name, value, 1000, render.Thickness, error)) return std::nullopt;
+                    if (!ParseMillimetres(name, value, kMaxThicknessMm, render.Thickness, error)) return std::nullopt;
                     break;
                 case ValueOption::None: break;
             }

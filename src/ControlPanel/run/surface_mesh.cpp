@@ -34,7 +34,7 @@ std::string At(char Name, double R, double S) {
 }
 
 // The grid's vertices, row by row of r; "" or the error.
-std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Vertex>& Out) {
+std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Vertex>& Out, RunControl* Control) {
     TDraw3D view;
     RunLocals run;
     try {
@@ -56,8 +56,16 @@ std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Ve
         char Name;
     } formulas[] = {{run.ProgramX, 'x'}, {run.ProgramY, 'y'}, {run.ProgramZ, 'z'}};
     Out.resize(static_cast<std::size_t>(R + 1) * static_cast<std::size_t>(S + 1));
+    if (Control != nullptr) {
+        Control->Total.store(R + 1, std::memory_order_relaxed);
+        Control->Phase.store(RunPhase::Meshing, std::memory_order_relaxed);
+    }
     std::size_t at = 0;
     for (int i = 0; i <= R; ++i) {
+        if (Control != nullptr) {
+            if (Control->Stop.load(std::memory_order_relaxed)) return "stopped";
+            ReportDone(Control, i);
+        }
         double r = 0.0;
         if (!GridValue(view.R1, view.R2, i, R, r)) return "Floating point overflow (r from R1 to R2)";
         for (int j = 0; j <= S; ++j, ++at) {
@@ -94,10 +102,12 @@ std::string MeshLimitError(int R, int S, bool Thick) {
            std::to_string(Thick ? kThickMeshBytesPerVertex : kMeshBytesPerVertex) + " bytes)";
 }
 
-std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh) {
+std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh,
+                             RunControl* Control) {
     Mesh = SurfaceMesh();
     std::vector<Vertex> grid;
-    if (std::string error = SampleVertices(Panel, R, S, grid); !error.empty()) return error;
+    if (std::string error = SampleVertices(Panel, R, S, grid, Control); !error.empty()) return error;
+    ReportDone(Control, R + 1);
 
     Vertex low = grid[0], high = grid[0];
     for (const Vertex& v : grid)

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "ControlPanel/run/rendering_run.h"
 #include "Graph3d_2005/view/colour.h"
@@ -46,5 +47,10 @@ void ForEachPaintedPatch(const TDraw3D& View, const RunContext& Context, int Pat
 
 // The SVG of those patches, at the picture's size in pixels.
 std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount);
+
+// The refusal of a vector file (Format "SVG" or "PDF") of a run that did not
+// finish: "nothing written to PATH: a picture's SVG is written only when its
+// run finishes", PATH through ShownPath.
+std::string UnfinishedVectorError(const std::string& Path, std::string_view Format);
 
 }  // namespace velmora
