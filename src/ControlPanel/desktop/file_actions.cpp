@@ -21,16 +21,22 @@
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/export/mesh_3mf.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_params.h"
+#include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/scene_file.h"
 #include "ControlPanel/run/shown_text.h"
+#include "Graph3d_2005/messages.h"
 
 namespace velmora {
 
 namespace {
 
 const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*.json);;All files (*)";
+// Open reads the scene a 3MF mesh holds as well.
+const char* const kOpenSceneFilter =
+    "Velmora scenes (*.velmora.json);;JSON files (*.json);;3MF meshes with their scene (*.3mf);;All files (*)";
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
 
@@ -70,6 +76,27 @@ QString AskFile(QWidget& Parent, QFileDialog::AcceptMode Mode, const QString& Ti
     return dialog.selectedFiles().value(0);
 }
 
+// AskFile for a file of one of several types: a name without one of their
+// endings gets the ending of the type chosen in the dialog. Filter is
+// "NAME (*.ext);;...", one ending each.
+QString AskTypedFile(QWidget& Parent, const QString& Title, const QString& Start, const QString& Filter) {
+    QFileDialog dialog(&Parent, Title, Start, Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const auto suffix = [](const QString& Type) { return Type.section("(*.", 1).section(')', 0, 0); };
+    dialog.setDefaultSuffix(suffix(Filter.section(";;", 0, 0)));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, suffix](const QString& Type) { dialog.setDefaultSuffix(suffix(Type)); });
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    QString path = dialog.selectedFiles().value(0);
+    bool known = false;
+    for (const QString& type : Filter.split(";;"))
+        known = known || path.endsWith("." + suffix(type), Qt::CaseInsensitive);
+    if (!path.isEmpty() && !known) path += "." + suffix(dialog.selectedNameFilter());
+    return path;
+}
+
 }  // namespace
 
 QString GalleryFolder() {
@@ -104,12 +131,16 @@ TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Win
     copyPicture_ = Add(view_, "Copy Picture", QKeySequence::Copy);
     export_ = Add(view_, "Export Turntable\u2026", {});
     exportAnimation_ = Add(view_, "Export Animation\u2026", {});
+    exportPicture_ = Add(view_, "Export Picture\u2026", {});
+    exportMesh_ = Add(view_, "Export Mesh\u2026", {});
     connect(open_, &QAction::triggered, this, &TFileActions::AskOpenScene);
     connect(saveScene_, &QAction::triggered, this, &TFileActions::AskSaveScene);
     connect(savePicture_, &QAction::triggered, this, &TFileActions::AskSavePicture);
     connect(copyPicture_, &QAction::triggered, this, &TFileActions::CopyPicture);
     connect(export_, &QAction::triggered, this, &TFileActions::AskExport);
     connect(exportAnimation_, &QAction::triggered, this, &TFileActions::AskExportAnimation);
+    connect(exportPicture_, &QAction::triggered, this, &TFileActions::AskExportPicture);
+    connect(exportMesh_, &QAction::triggered, this, &TFileActions::AskExportMesh);
 
     // The panel's own menu, a right click on the panel outside the edit
     // boxes (they keep their editing menus), and its shortcuts.
@@ -161,7 +192,7 @@ bool TFileActions::SavePicture(const QString& Path) {
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
-    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kSceneFilter);
+    const QString path = AskFile(view_, QFileDialog::AcceptOpen, "Open Scene", sceneFolder_, kOpenSceneFilter);
     if (path.isEmpty()) return;
     sceneFolder_ = QFileInfo(path).absolutePath();
     OpenScene(path);
@@ -176,7 +207,14 @@ void TFileActions::OpenSceneFile(const std::string& Path) {
     std::thread([link = link_, path = Path, serial = ++openSerial_] {
         auto read = std::make_shared<SceneRead>();
         read->serial = serial;
-        read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        // A 3MF mesh opens as the scene it holds.
+        if (Is3mfFile(path)) {
+            std::string text;
+            read->error = Read3mfScene(path, text);
+            if (read->error.empty()) read->error = ParseScene(text, path, read->scene);
+        } else {
+            read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        }
         std::lock_guard lock(link->mutex);
         if (link->target != nullptr)
             QMetaObject::invokeMethod(
@@ -248,5 +286,53 @@ void TFileActions::AskExportAnimation() {
 }
 
 void TFileActions::ExportAnimation(const RenderWorker::AnimationExport& Animation) { session_.ExportAnimation(Animation); }
+
+void TFileActions::AskExportPicture() {
+    if (session_.Busy()) {
+        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
+        return;
+    }
+    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".png"));
+    const QString path = AskTypedFile(view_, "Export Picture", QDir(pictureFolder_).filePath(file),
+                                      "PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    ExportPicture({Local(path)});
+}
+
+void TFileActions::ExportPicture(const RenderWorker::PictureExport& Picture) {
+    if (session_.Busy()) {
+        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
+        return;
+    }
+    session_.ExportPicture(Picture);
+}
+
+void TFileActions::AskExportMesh() {
+    RenderWorker::MeshExport mesh = mesh_;
+    if (!AskMesh(view_, mesh)) return;
+    mesh_ = mesh;
+    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".stl"));
+    const QString path = AskTypedFile(view_, "Export Mesh", QDir(pictureFolder_).filePath(file),
+                                      "STL meshes (*.stl);;OBJ meshes (*.obj);;3MF packages (*.3mf)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    mesh.Path = Local(path);
+    ExportMesh(mesh);
+}
+
+void TFileActions::ExportMesh(RenderWorker::MeshExport Mesh) {
+    // The scene a 3MF holds: the panel's texts, as Save Scene writes them.
+    const Scene scene{fields_.Texts(), title_, notes_};
+    std::string badKey;
+    Mesh.SceneText.clear();
+    if (QString::fromStdString(Mesh.Path).endsWith(".3mf", Qt::CaseInsensitive) &&
+        !SceneText(scene, Mesh.SceneText, badKey)) {
+        Fail(QString::fromStdString("Cannot export the mesh: " +
+                                    FillMessage(msg::kSceneNotUtf8, {ShownPath(Mesh.Path), badKey})));
+        return;
+    }
+    session_.ExportMesh(Mesh);
+}
 
 }  // namespace velmora
