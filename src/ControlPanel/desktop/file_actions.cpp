@@ -84,9 +84,6 @@ QString AskTypedFile(QWidget& Parent, const QString& Title, const QString& Start
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const auto suffix = [](const QString& Type) { return Type.section("(*.", 1).section(')', 0, 0); };
-    dialog.setDefaultSuffix(suffix(Filter.section(";;", 0, 0)));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, suffix](const QString& Type) { dialog.setDefaultSuffix(suffix(Type)); });
     CentreWhenShown(dialog, Parent);
     if (dialog.exec() != QDialog::Accepted) return {};
     QString path = dialog.selectedFiles().value(0);

@@ -13,6 +13,7 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
+#include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 namespace {
@@ -106,7 +107,15 @@ std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Toler
                              RunControl* Control) {
     Mesh = SurfaceMesh();
     std::vector<Vertex> grid;
-    if (std::string error = SampleVertices(Panel, R, S, grid, Control); !error.empty()) return error;
+    {
+        // A stop inside a long formula (a large power) unwinds to here.
+        const StopScope stopScope(Control != nullptr ? &Control->Stop : nullptr);
+        try {
+            if (std::string error = SampleVertices(Panel, R, S, grid, Control); !error.empty()) return error;
+        } catch (const RunStopped&) {
+            return "stopped";
+        }
+    }
     ReportDone(Control, R + 1);
 
     Vertex low = grid[0], high = grid[0];

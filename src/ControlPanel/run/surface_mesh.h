@@ -71,8 +71,8 @@ struct SurfaceMesh {
 // one that fails to evaluate or leaves the double range ("... in formula z
 // at r = R, s = S"); Mesh is then empty. With a Control, the sampling
 // reports its rows of r (Phase Meshing, Done of Total = R + 1) and checks
-// Stop before each row: a stop ends it with the error "stopped". The steps
-// after the sampling are not stopped.
+// Stop before each row and inside long formulas (stop_check.h): a stop ends
+// it with the error "stopped". The steps after the sampling are not stopped.
 std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh,
                              RunControl* Control = nullptr);
 
