@@ -179,6 +179,9 @@ bool AskMesh(QWidget& Parent, RenderWorker::MeshExport& Mesh) {
     QLineEdit* size = Field(&dialog, "SizeMm", "Size in millimetres", MillimetreText(Mesh.SizeMm));
     thickness->setPlaceholderText("none: the surface itself");
     size->setPlaceholderText("none: one unit is 1 mm");
+    // Wide enough for the hints in full.
+    for (QLineEdit* field : {grid, thickness, size})
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(thickness->placeholderText()) + 24);
     form->addRow("&Grid (R\u00d7S):", grid);
     form->addRow("&Thickness (mm):", thickness);
     form->addRow("&Size, longest side (mm):", size);
