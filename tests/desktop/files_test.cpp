@@ -244,6 +244,8 @@ private slots:
         };
         const QString fifo = Folder_->filePath("fifo.velmora.json");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString fifo3mf = Folder_->filePath("fifo.3mf");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo3mf).constData(), 0600), 0);
         const struct {
             QString path;
             QString problem;
@@ -255,6 +257,11 @@ private slots:
              ": \"format\" holds arrays or objects nested more than 64 deep"},
             {fifo, ": not a regular file"},
             {Folder_->path(), ": not a regular file"},
+            // 3MF files: by their name or by their zip signature.
+            {file("damaged.3mf", QByteArray("PK\3\4", 4) + "the rest is gone"), ": a damaged 3MF file: lib3mf: "},
+            {file("plain.3mf", "solid nothing\n"), ": not a 3MF file (a 3MF file is a zip package)"},
+            {file("renamed.velmora.json", QByteArray("PK\3\4", 4)), ": a damaged 3MF file: lib3mf: "},
+            {fifo3mf, ": not a regular file"},
         };
         Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();
@@ -269,8 +276,10 @@ private slots:
                 std::unique_lock lock(mutex);
                 if (ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
                 unblocked = true;
-                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) ::close(writer);
+                for (const QString& each : {fifo, fifo3mf}) {
+                    const int writer = ::open(QFile::encodeName(each).constData(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) ::close(writer);
+                }
             });
             const QStringList boxes = BoxesDuring([&] {
                 Panel_->Files().OpenScene(c.path);
