@@ -88,6 +88,11 @@ std::string UuidOf(std::uint64_t Hash, std::uint64_t Salt) {
     return text;
 }
 
+std::string TooLarge(const std::string& Name) {
+    return Name + ": larger than " + std::to_string(k3mfReadLimit >> 20) +
+           " MiB, the limit for reading a scene from a 3MF file";
+}
+
 }  // namespace
 
 std::string Mesh3mf(const SurfaceMesh& Mesh, std::string_view SceneText, std::string& Bytes) {
@@ -183,8 +188,7 @@ std::string Read3mfScene(const std::string& Path, std::string& SceneText) {
     } else if (!S_ISREG(info.st_mode)) {
         error = FillMessage(msg::kNotRegularFile, {name});
     } else if (static_cast<std::uint64_t>(info.st_size) > k3mfReadLimit) {
-        error = name + ": larger than " + std::to_string(k3mfReadLimit >> 20) +
-                " MiB, the limit for reading a scene from a 3MF file";
+        error = TooLarge(name);
     } else {
         // One byte past the size, to tell a file that grew meanwhile.
         bytes.assign(static_cast<std::size_t>(info.st_size) + 1, '\0');
@@ -199,9 +203,8 @@ std::string Read3mfScene(const std::string& Path, std::string& SceneText) {
             if (n == 0) break;
             size += static_cast<std::size_t>(n);
         }
-        if (error.empty() && size > static_cast<std::uint64_t>(info.st_size) && size > k3mfReadLimit)
-            error = name + ": larger than " + std::to_string(k3mfReadLimit >> 20) +
-                    " MiB, the limit for reading a scene from a 3MF file";
+        // A file that grew past the limit while it was read.
+        if (error.empty() && size > k3mfReadLimit) error = TooLarge(name);
         bytes.resize(size);
     }
     ::close(descriptor);
