@@ -798,4 +798,12 @@ TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
     r = Render("--z 'ln(s)' --s1 0 -o " + TempPath("failed.stl"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("in formula z at r = 0, s = 0"), std::string::npos) << r.out;
+    // A 3MF holds the scene, which JSON holds only as UTF-8: a text that is
+    // not is refused by its key before anything is sampled.
+    r = Render("--x \"$(printf 'r\\377')\" -o " + TempPath("odd.3mf"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("cannot write " + TempPath("odd.3mf") + ": the text of \"x\" is not valid UTF-8"),
+              std::string::npos)
+        << r.out;
+    EXPECT_FALSE(std::filesystem::exists(TempPath("odd.3mf")));
 }
