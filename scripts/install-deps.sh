@@ -12,12 +12,12 @@
 set -euo pipefail
 
 # The compiler, CMake, Qt and the libraries the two programs link or include
-# (cairo draws PDF pictures); the panel's font; help2man makes the manual
-# pages at build time.
+# (cairo draws PDF pictures, lib3mf makes and reads 3MF meshes); the panel's
+# font; help2man makes the manual pages at build time.
 run=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libpng-dev libwebp-dev libcairo2-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
+  libpng-dev libwebp-dev libcairo2-dev lib3mf-dev nlohmann-json3-dev libfast-float-dev libfmt-dev
   help2man
 )
 # The core compiled to WebAssembly; emscripten's optimizer needs acorn, and

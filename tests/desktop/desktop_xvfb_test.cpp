@@ -301,6 +301,53 @@ private slots:
         QCOMPARE(ShotOfPicture(view), QImage(png).convertToFormat(QImage::Format_RGB32));
         QFile::remove(png);
     }
+
+    // Export Mesh's dialog and Export Picture's file dialog on screen, used
+    // with the keyboard alone: the grid has the focus, Tab walks the fields
+    // in their order to OK, each field has a name a screen reader says, and
+    // Esc closes the dialog without writing anything. The screenshots stay
+    // for a look.
+    void theExportDialogsOnScreen() {
+        TControl_Panel panel;
+        panel.show();
+        TView_Window* view = panel.Draw3D();
+        QVERIFY(QTest::qWaitForWindowExposed(view));
+        QVERIFY(Activate(view));
+        panel.Session().Start();
+        QVERIFY(test::WaitForRun(panel));
+        QStringList order, names;
+        bool shown = false;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isActiveWindow() || shown) return;
+            shown = true;
+            QTest::qWait(200);  // drawn, not only mapped
+            if (modal->objectName() == "MeshDialog") {
+                QVERIFY(modal->screen()->grabWindow(modal->winId()).toImage().save(VELMORA_MESH_SCREENSHOT_PATH));
+                for (int k = 0; k < 4; ++k) {
+                    QWidget* focus = QApplication::focusWidget();
+                    order << (focus ? focus->objectName() + focus->property("text").toString() : QString());
+                    if (focus) names << focus->accessibleName();
+                    QTest::keyClick(focus, Qt::Key_Tab);
+                }
+            } else {
+                QVERIFY(modal->screen()->grabWindow(modal->winId()).toImage().save(VELMORA_PICTURE_SCREENSHOT_PATH));
+                order << modal->windowTitle();
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        answer.start(20);
+        panel.Files().ExportMeshAction()->trigger();
+        QCOMPARE(order, (QStringList{"Grid80x20", "Thickness", "SizeMm", "OK"}));
+        QCOMPARE(names.mid(0, 3), (QStringList{"Grid, R x S", "Thickness in millimetres", "Size in millimetres"}));
+        shown = false;
+        order.clear();
+        panel.Files().ExportPictureAction()->trigger();
+        answer.stop();
+        QCOMPARE(order, QStringList{"Export Picture"});
+        QVERIFY(!panel.Session().Busy());
+    }
 };
 
 QTEST_MAIN(DesktopXvfbTest)

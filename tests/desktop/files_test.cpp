@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QLabel>
@@ -294,6 +296,8 @@ private slots:
         };
         const QString fifo = Folder_->filePath("fifo.velmora.json");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const QString fifo3mf = Folder_->filePath("fifo.3mf");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo3mf).constData(), 0600), 0);
         const struct {
             QString path;
             QString problem;
@@ -305,6 +309,11 @@ private slots:
              ": \"format\" holds arrays or objects nested more than 64 deep"},
             {fifo, ": not a regular file"},
             {Folder_->path(), ": not a regular file"},
+            // 3MF files: by their name or by their zip signature.
+            {file("damaged.3mf", QByteArray("PK\3\4", 4) + "the rest is gone"), ": a damaged 3MF file: lib3mf: "},
+            {file("plain.3mf", "solid nothing\n"), ": not a 3MF file (a 3MF file is a zip package)"},
+            {file("renamed.velmora.json", QByteArray("PK\3\4", 4)), ": a damaged 3MF file: lib3mf: "},
+            {fifo3mf, ": not a regular file"},
         };
         Panel_->SetText(&PanelTexts::EditAlfa, "33");
         const PanelTexts before = Panel_->Texts();
@@ -319,8 +328,10 @@ private slots:
                 std::unique_lock lock(mutex);
                 if (ended.wait_for(lock, std::chrono::seconds(5), [&] { return done; })) return;
                 unblocked = true;
-                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) ::close(writer);
+                for (const QString& each : {fifo, fifo3mf}) {
+                    const int writer = ::open(QFile::encodeName(each).constData(), O_WRONLY | O_NONBLOCK);
+                    if (writer >= 0) ::close(writer);
+                }
             });
             const QStringList boxes = BoxesDuring([&] {
                 Panel_->Files().OpenScene(c.path);
@@ -403,14 +414,14 @@ private slots:
         QCOMPARE(bar, (QStringList{"&File", "&View", "&Help"}));
         QMenu* file = View()->findChild<QMenu*>("FileMenu");
         QCOMPARE(Texts(file), (QStringList{"Open Scene\u2026", "Gallery", "", "Save Scene\u2026", "Save Picture\u2026",
-                                           "Copy Picture", "Export Turntable\u2026", "Export Animation\u2026", "",
-                                           "Quit"}));
+                                           "Copy Picture", "Export Turntable\u2026", "Export Animation\u2026",
+                                           "Export Picture\u2026", "Export Mesh\u2026", "", "Quit"}));
         const QList<QAction*> actions = file->actions();
         QCOMPARE(actions[0]->shortcut(), QKeySequence("Ctrl+O"));
         QCOMPARE(actions[3]->shortcut(), QKeySequence("Ctrl+Shift+S"));
         QCOMPARE(actions[4]->shortcut(), QKeySequence("Ctrl+S"));
         QCOMPARE(actions[5]->shortcut(), QKeySequence("Ctrl+C"));
-        QCOMPARE(actions[9]->shortcut(), QKeySequence("Ctrl+Q"));
+        QCOMPARE(actions[11]->shortcut(), QKeySequence("Ctrl+Q"));
         // The gallery: every installed scene, by name.
         QMenu* gallery = View()->findChild<QMenu*>("GalleryMenu");
         QVERIFY(GalleryFolder().endsWith("scenes"));
@@ -761,6 +772,243 @@ private slots:
         QVERIFY(velmora.waitForFinished());
         QCOMPARE(velmora.exitCode(), 2);
         QVERIFY(velmora.readAllStandardError().contains("unknown option: --no-such-option"));
+    }
+
+    // Export Picture from the menu writes velmora-render -o's file for the
+    // same scene and noise: SVG and PDF byte for byte, PNG pixel for pixel.
+    // The file type comes from the name, or from the type chosen.
+    void exportPictureIsVelmoraRendersFile() {
+        Scene scene;
+        scene.Texts.EditRough = "40";
+        scene.Noise = 0x0123456789abcdefu;
+        scene.Title = "Grain";
+        const QString path = Folder_->filePath("grain.velmora.json");
+        QCOMPARE(WriteScene(path.toStdString(), scene), std::string());
+        Panel_->Files().OpenScene(path);
+        QTRY_VERIFY(!Panel_->Files().Opening());
+        WaitForRun();
+        for (const char* type : {"svg", "pdf", "png"}) {
+            const QString ours = Folder_->filePath(QString("ours.") + type);
+            const QString theirs = Folder_->filePath(QString("theirs.") + type);
+            QString suggested;
+            AnswerFileDialog(ours, &suggested);
+            const QStringList boxes = BoxesDuring([&] {
+                Panel_->Files().ExportPictureAction()->trigger();
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ours), 10000);
+                WaitForRun();
+            });
+            Answer_.reset();
+            QCOMPARE(boxes, QStringList());
+            QVERIFY2(suggested.endsWith("/grain.png"), qPrintable(suggested));  // from the title
+            QCOMPARE(test::RunProgram(VELMORA_RENDER, {"--scene", path, "-o", theirs}), 0);
+            if (QString(type) == "png") {
+                QCOMPARE(QImage(ours).convertToFormat(QImage::Format_RGB32),
+                         QImage(theirs).convertToFormat(QImage::Format_RGB32));
+            } else {
+                QFile a(ours), b(theirs);
+                QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+                QCOMPARE(a.readAll(), b.readAll());
+            }
+        }
+    }
+
+    // A picture's vectors only of a run that finished, and nothing while a
+    // run still draws; the old file stays as it was.
+    void exportPictureRefusesAnUnfinishedPicture() {
+        const QString path = Folder_->filePath("kept.svg");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        Panel_->SetText(&PanelTexts::EditRovX, "1.0000001^2000000000");
+        QStringList boxes = BoxesDuring([&] {
+            Panel_->Session().Start();
+            QTest::qWait(50);
+            QVERIFY(Panel_->Session().Busy());
+            Panel_->Files().ExportPicture({path.toStdString()});
+            Panel_->Session().Stop();
+            WaitForRun();
+            Panel_->Files().ExportPicture({path.toStdString()});
+            WaitForRun();
+        });
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes[0], QString("Cannot export the picture: it is still being drawn (Esc stops the run)"));
+        QCOMPARE(boxes[1], "Cannot export the picture: nothing written to " + path +
+                               ": a picture's SVG is written only when its run finishes");
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // Export Mesh from the menu writes velmora-render -o's mesh for the same
+    // scene and options, byte for byte: STL, OBJ and a 3MF holding the
+    // scene, which opens again as that scene.
+    void exportMeshIsVelmoraRendersFile() {
+        const QString scene = QDir(GalleryFolder()).filePath("mobius-strip.velmora.json");
+        Panel_->Files().OpenScene(scene);
+        QTRY_VERIFY(!Panel_->Files().Opening());
+        WaitForRun();
+        const struct {
+            const char* file;
+            QString grid, thickness, size;
+        } rows[] = {
+            {"strip.stl", "30x6", "", "50"},
+            {"strip.obj", "30x6", "", ""},
+            {"strip.3mf", "40x8", "1.5", "60"},
+            {"typed", "12x3", "", ""},  // no ending: the first type, STL
+        };
+        QStringList asked;  // what the dialog offered each time
+        for (const auto& row : rows) {
+            const QString ours = Folder_->filePath(row.file);
+            const QString written = QFileInfo(ours).suffix().isEmpty() ? ours + ".stl" : ours;
+            QStringList boxes;
+            QTimer answer;
+            connect(&answer, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (modal == nullptr) return;
+                if (modal->objectName() == "MeshDialog" && !modal->property("velmoraAnswered").toBool()) {
+                    modal->setProperty("velmoraAnswered", true);
+                    asked << modal->findChild<QLineEdit*>("Grid")->text();
+                    modal->findChild<QLineEdit*>("Grid")->setText(row.grid);
+                    modal->findChild<QLineEdit*>("Thickness")->setText(row.thickness);
+                    modal->findChild<QLineEdit*>("SizeMm")->setText(row.size);
+                    // Queued: a refusal's box runs its own loop, in which this timer
+                    // would not fire again to answer it.
+                    QMetaObject::invokeMethod(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                              &QAbstractButton::click, Qt::QueuedConnection);
+                } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                    test::AnswerFileDialog(dialog, ours);
+                } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    boxes << box->text();
+                    box->accept();
+                }
+            });
+            answer.start(10);
+            Panel_->Files().ExportMeshAction()->trigger();
+            QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(written), qPrintable(row.file + boxes.join("; ")), 20000);
+            WaitForRun();
+            answer.stop();
+            QCOMPARE(boxes, QStringList());
+
+            const QString theirs = Folder_->filePath(QString("theirs.") + QFileInfo(written).suffix());
+            QStringList args{"--scene", scene, "--grid", row.grid, "-o", theirs};
+            if (!row.thickness.isEmpty()) args << "--thickness" << row.thickness;
+            if (!row.size.isEmpty()) args << "--size-mm" << row.size;
+            QCOMPARE(test::RunProgram(VELMORA_RENDER, args), 0);
+            QFile a(written), b(theirs);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QVERIFY2(a.readAll() == b.readAll(), row.file);
+        }
+        // The dialog offers velmora-render's default grid, then the one last chosen.
+        QCOMPARE(asked, (QStringList{"80x20", "30x6", "30x6", "40x8"}));
+        // The 3MF opens as the scene it holds.
+        Panel_->SetText(&PanelTexts::EditAlfa, "77");
+        Panel_->Files().OpenScene(Folder_->filePath("strip.3mf"));
+        QTRY_VERIFY(!Panel_->Files().Opening());
+        WaitForRun();
+        Scene gallery;
+        QCOMPARE(ReadScene(scene.toStdString(), gallery), std::string());
+        PanelTexts expected = gallery.Texts;
+        expected.EditY2 = Panel_->Texts().EditY2;
+        QVERIFY(Panel_->Texts() == expected);
+    }
+
+    // The mesh dialog refuses bad texts by name, with velmora-render's
+    // words, and stays open on the field to mend; a mesh that fails or
+    // cannot be written leaves the old file and says why.
+    void exportMeshRefusesBadInputAndKeepsTheOldFile() {
+        const struct {
+            QString grid, thickness, size, box, focus;
+        } rows[] = {
+            {"0x5", "", "", "Grid 0x5: each side must be from 1 to 2000", "Grid"},
+            {"80", "", "", "Grid takes RxS, e.g. 80x20, not \"80\"", "Grid"},
+            {"80x-2", "", "", "Grid takes RxS, e.g. 80x20, not \"80x-2\"", "Grid"},
+            {"80x20", "0", "", "Thickness takes millimetres above 0 and at most 1000, not \"0\"", "Thickness"},
+            {"80x20", "2 mm", "", "Thickness takes millimetres above 0 and at most 1000, not \"2 mm\"", "Thickness"},
+            {"80x20", "", "1e6", "Size takes millimetres above 0 and at most 100000, not \"1e6\"", "SizeMm"},
+            {"2000x2000", "1", "",
+             "a mesh of 2000x2000 with a thickness would need 2597 MiB, over its limit of 2048 MiB ((R + 1) x (S + 1) "
+             "x 680 bytes)",
+             "Grid"},
+        };
+        std::size_t next = 0;
+        QStringList boxes, focused;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                box->accept();
+            } else if (modal != nullptr && modal->objectName() == "MeshDialog") {
+                if (next > 0 && focused.size() < static_cast<qsizetype>(next))
+                    focused << (modal->focusWidget() ? modal->focusWidget()->objectName() : QString());
+                if (next == std::size(rows)) {
+                    QMetaObject::invokeMethod(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel),
+                                              &QAbstractButton::click, Qt::QueuedConnection);
+                    return;
+                }
+                modal->findChild<QLineEdit*>("Grid")->setText(rows[next].grid);
+                modal->findChild<QLineEdit*>("Thickness")->setText(rows[next].thickness);
+                modal->findChild<QLineEdit*>("SizeMm")->setText(rows[next].size);
+                ++next;
+                QMetaObject::invokeMethod(modal->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                                          &QAbstractButton::click, Qt::QueuedConnection);
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->reject();  // never reached: every row is refused
+                boxes << "a file dialog";
+            }
+        });
+        answer.start(10);
+        Panel_->Files().ExportMeshAction()->trigger();
+        answer.stop();
+        QCOMPARE(next, std::size(rows));
+        QCOMPARE(boxes.size(), static_cast<qsizetype>(std::size(rows)));
+        for (std::size_t k = 0; k < std::size(rows); ++k) {
+            QCOMPARE(boxes[static_cast<qsizetype>(k)], rows[k].box);
+            QCOMPARE(focused.value(static_cast<qsizetype>(k)), rows[k].focus);
+        }
+
+        // A formula that fails at a grid point, and a name that is a folder:
+        // the old file stays, and a box says why.
+        const QString path = Folder_->filePath("kept.stl");
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        Panel_->SetText(&PanelTexts::EditRovZ, "ln(s)");
+        Panel_->SetText(&PanelTexts::EditS1, "0");
+        RenderWorker::MeshExport mesh;
+        mesh.Path = path.toStdString();
+        boxes = BoxesDuring([&] {
+            Panel_->Files().ExportMesh(mesh);
+            WaitForRun();
+            mesh.Path = Folder_->path().toStdString();
+            Panel_->Files().ExportMesh(mesh);
+            WaitForRun();
+        });
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY2(boxes[0].startsWith("Cannot export the mesh: ") && boxes[0].contains("in formula z at r = 0, s = 0"),
+                 qPrintable(boxes[0]));
+        QVERIFY2(boxes[1].startsWith("Cannot export the mesh: cannot write " + Folder_->path()), qPrintable(boxes[1]));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.stl"});
+    }
+
+    // Esc stops a mesh's sampling: no file, no box.
+    void escStopsAMeshExport() {
+        Panel_->SetText(&PanelTexts::EditRovX, "1.0000001^2000000000");
+        RenderWorker::MeshExport mesh;
+        mesh.R = mesh.S = 1500;
+        mesh.Path = Folder_->filePath("stopped.3mf").toStdString();
+        const QStringList boxes = BoxesDuring([&] {
+            Panel_->Files().ExportMesh(mesh);
+            QTest::qWait(50);
+            QVERIFY(Panel_->Session().Busy());
+            View()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(View()));
+            QTest::keyClick(View(), Qt::Key_Escape);
+            WaitForRun();
+        });
+        QCOMPARE(boxes, QStringList());
+        QCOMPARE(QDir(Folder_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
 private:

@@ -17,8 +17,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QtTest>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QSignalSpy>
 
 #include "ControlPanel/desktop/render_worker.h"
+#include "ControlPanel/run/svg_picture.h"
 
 using namespace velmora;
 
@@ -287,6 +291,45 @@ private slots:
         QVERIFY(second.WaitForLast());
         QCOMPARE(second.Worker().Noise().State(), afterOne);
         QCOMPARE(second.Frames().back(), first.Frames().back());
+    }
+
+    // The picture's vectors come from the patches of the last run on the
+    // view: after a picture is put back they are not that picture's, and
+    // only PNG is written; a run that finishes makes them good again.
+    void vectorsOnlyOfTheRunThatDrewThePicture() {
+        Bench bench;
+        QTemporaryDir folder;
+        QSignalSpy ended(&bench.Worker(), &RenderWorker::Finished);
+        // The export's own end, found by its id: the spy hears every end.
+        const auto write = [&](const QString& Name) {
+            const quint64 id = bench.Worker().Export(RenderWorker::PictureExport{folder.filePath(Name).toStdString(), ""});
+            std::string error = "no end";  // kept when the wait runs out
+            (void)QTest::qWaitFor(
+                [&] {
+                    for (const QList<QVariant>& end : ended)
+                        if (const auto result = end.at(0).value<RenderWorker::Result>(); result.Id == id) {
+                            error = result.ExportError;
+                            return true;
+                        }
+                    return false;
+                },
+                20000);
+            return error;
+        };
+        const std::string refused = UnfinishedVectorError(folder.filePath("b.svg").toStdString(), "SVG");
+        bench.Start(Quick(), RenderWorker::Mode::Interactive);
+        QVERIFY(bench.WaitForLast());
+        QCOMPARE(write("a.svg"), std::string());
+        QVERIFY(QFile::exists(folder.filePath("a.svg")));
+        bench.Restore();
+        QVERIFY(bench.WaitForLast());
+        QCOMPARE(write("b.svg"), refused);
+        QVERIFY(!QFile::exists(folder.filePath("b.svg")));
+        QCOMPARE(write("b.png"), std::string());
+        bench.Start(Quick(), RenderWorker::Mode::Interactive);
+        QVERIFY(bench.WaitForLast());
+        QCOMPARE(write("c.pdf"), std::string());
+        QVERIFY(QFile::exists(folder.filePath("c.pdf")));
     }
 };
 

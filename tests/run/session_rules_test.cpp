@@ -51,6 +51,11 @@ TEST(SessionRules, WhatEachEndShows) {
         {"animation, failed", RequestKind::Animation, kFinished, "disk full", "",
          "Cannot export the animation: disk full", false},
         {"animation, stopped: no box", RequestKind::Animation, kStopped, "stopped", "", "", false},
+        {"picture, failed", RequestKind::Picture, kFinished, "disk full", "", "Cannot export the picture: disk full",
+         false},
+        {"picture, written", RequestKind::Picture, kFinished, "", "", "", false},
+        {"mesh, failed", RequestKind::Mesh, kFinished, "disk full", "", "Cannot export the mesh: disk full", false},
+        {"mesh, stopped: no box", RequestKind::Mesh, kStopped, "stopped", "", "", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
@@ -122,16 +127,22 @@ TEST(SessionRules, TheProgressLine) {
         RequestKind Kind;
         double ElapsedMs;
         const char* Note;  // nullptr: none
+        RunPhase Phase = RunPhase::Painting;
+        int Done = 5;
     } rows[] = {
         {RequestKind::Start, 299, nullptr},
         {RequestKind::Start, 300, "Painting: 5 of 10 patches \u00b7 Esc stops"},
         {RequestKind::Export, 1000, "Turntable: Painting: 5 of 10 patches \u00b7 Esc stops"},
         {RequestKind::Animation, 1000, "Animation: Painting: 5 of 10 patches \u00b7 Esc stops"},
+        {RequestKind::Picture, 1000, "Picture: Painting: 5 of 10 patches \u00b7 Esc stops"},
+        {RequestKind::Mesh, 1000, "Mesh: Sampling: 5 of 10 rows \u00b7 Esc stops", RunPhase::Meshing},
+        // Sampled: the rest is not stopped, and the line says so.
+        {RequestKind::Mesh, 1000, "Mesh: Building and writing the mesh", RunPhase::Meshing, 10},
     };
     for (const Row& row : rows) {
         SessionRules rules;
         rules.Asked(3, row.Kind);
-        const auto note = rules.Progress(3, RunPhase::Painting, 5, 10, row.ElapsedMs);
+        const auto note = rules.Progress(3, row.Phase, row.Done, 10, row.ElapsedMs);
         if (row.Note == nullptr) {
             EXPECT_FALSE(note.has_value()) << row.ElapsedMs;
         } else {

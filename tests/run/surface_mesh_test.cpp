@@ -193,6 +193,42 @@ TEST(SurfaceMesh, ErrorsNameTheFormulaAndThePoint) {
     }
 }
 
+// With a RunControl the sampling reports its rows and stops: before a row,
+// or inside a formula too long to wait for, and the mesh is then empty. A
+// followed build makes the same mesh as one without.
+TEST(SurfaceMesh, TheSamplingIsFollowedAndStopped) {
+    SurfaceMesh plain, followed;
+    ASSERT_EQ(BuildSurfaceMesh(kTorus, 10, 4, kDefaultWeldTolerance, plain), "");
+    RunControl control;
+    std::vector<int> done;
+    control.OnProgress = [&] { done.push_back(control.Done.load()); };
+    ASSERT_EQ(BuildSurfaceMesh(kTorus, 10, 4, kDefaultWeldTolerance, followed, &control), "");
+    EXPECT_EQ(followed.Vertices, plain.Vertices);
+    EXPECT_EQ(followed.Triangles, plain.Triangles);
+    EXPECT_EQ(control.Phase.load(), RunPhase::Meshing);
+    EXPECT_EQ(control.Total.load(), 11);
+    EXPECT_EQ(done, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+
+    struct Row {
+        const char* What;
+        PanelTexts Panel;
+        bool StopAtStart;  // else: on the first row's report, before it is sampled
+    } rows[] = {
+        {"stopped before", kTorus, true},
+        {"stopped in a long formula", Surface("1.0000001^2000000000", "r", "s", "0", "1", "0", "1"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        RunControl stop;
+        stop.Stop = row.StopAtStart;
+        stop.OnProgress = [&] { stop.Stop = true; };
+        SurfaceMesh mesh;
+        EXPECT_EQ(BuildSurfaceMesh(row.Panel, 200, 200, kDefaultWeldTolerance, mesh, &stop), "stopped");
+        EXPECT_TRUE(mesh.Vertices.empty());
+        EXPECT_TRUE(mesh.Triangles.empty());
+    }
+}
+
 // The files: binary STL of 50 bytes a triangle with unit normals that
 // follow the turn, OBJ that lists what the mesh holds; the same texts give
 // the same bytes on every platform.

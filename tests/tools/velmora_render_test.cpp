@@ -875,16 +875,21 @@ TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
         {"--grid 80 -o m.stl", "--grid takes RxS, e.g. 80x20, not \"80\""},
         {"--weld 0.5 -o m.stl", "--weld takes a number from 0 to 0.1 (a share of the surface's size), not \"0.5\""},
         {"--weld -1 -o m.stl", "--weld takes a number from 0 to 0.1 (a share of the surface's size), not \"-1\""},
-        {"--grid 10x10 -o m.png", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj"},
-        {"--thickness 2", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj"},
+        {"--grid 10x10 -o m.png", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl, FILE.obj or FILE.3mf"},
+        {"--thickness 2", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl, FILE.obj or FILE.3mf"},
         {"--thickness 0 -o m.stl", "--thickness takes millimetres above 0 and at most 1000, not \"0\""},
         {"--size-mm 1e6 -o m.stl", "--size-mm takes millimetres above 0 and at most 100000, not \"1e6\""},
-        {"--weld 0.001", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj"},
+        {"--weld 0.001", "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl, FILE.obj or FILE.3mf"},
         {"--grid 2000x2000 --thickness 1 -o m.stl",
          "a mesh of 2000x2000 with a thickness would need 2597 MiB, over its limit of 2048 MiB ((R + 1) x (S + 1) x 680 "
          "bytes)"},
+        {"--grid 2000x2000 --thickness 1 -o m.3mf",
+         "a mesh of 2000x2000 with a thickness would need 2597 MiB, over its limit of 2048 MiB ((R + 1) x (S + 1) x 680 "
+         "bytes)"},
+        {"--size 64x64 -o m.3mf",
+         "a mesh (-o FILE.stl, FILE.obj or FILE.3mf) goes with neither --size, --turntable, --animate nor --web-page"},
         {"--size 64x64 -o m.stl",
-         "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page"},
+         "a mesh (-o FILE.stl, FILE.obj or FILE.3mf) goes with neither --size, --turntable, --animate nor --web-page"},
     };
     for (const auto& row : wrong) {
         r = Render(row.Args);
@@ -894,4 +899,13 @@ TEST(VelmoraRenderMesh, OptionsAndTheirMisuse) {
     r = Render("--z 'ln(s)' --s1 0 -o " + TempPath("failed.stl"));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("in formula z at r = 0, s = 0"), std::string::npos) << r.out;
+    // A 3MF holds the scene, which JSON holds only as UTF-8: for a text that
+    // is not, the warning every output gives, then the formula's own error
+    // (no mesh is made of it), and no file.
+    r = Render("--x \"$(printf 'r\\377')\" -o " + TempPath("odd.3mf"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.starts_with("velmora-render: warning: " + TempPath("odd.3mf") +
+                                  " carries no scene: the text of \"x\" is not valid UTF-8\n"))
+        << r.out;
+    EXPECT_FALSE(std::filesystem::exists(TempPath("odd.3mf")));
 }

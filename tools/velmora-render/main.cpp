@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/mesh_3mf.h"
 #include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
@@ -20,6 +21,7 @@
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_fault.h"
 #include "ControlPanel/run/formula_params.h"
+#include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_report.h"
 #include "ControlPanel/run/scene_file.h"
@@ -29,6 +31,7 @@
 #include "ControlPanel/run/unfinished_files.h"
 #include "Graph3d_2005/formula/compile_formula.h"
 #include "Graph3d_2005/formula/evaluate_program.h"
+#include "Graph3d_2005/messages.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/text_to_number.h"
 #include "Graph3d_2005/platform.h"
@@ -154,6 +157,8 @@ std::string MeshReportText(const SurfaceMesh& Mesh, const RenderOptions& Options
     return report.dump(2) + '\n';
 }
 
+// Writes the mesh of Panel as -o names it; an OBJ and a 3MF carry the
+// scene that drew it.
 int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel, const Scene* Carried) {
     SurfaceMesh mesh;
     if (const std::string error = BuildSurfaceMesh(Panel, Options.MeshR, Options.MeshS, Options.WeldTolerance, mesh);
@@ -162,10 +167,12 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel, const Scene
     if (Options.SizeMm > 0) ScaleMesh(mesh, Options.SizeMm);
     if (Options.Thickness > 0) ThickenMesh(mesh, Options.Thickness);
     const bool stl = HasExtension(Options.OutputPath, ".stl");
+    const bool package = HasExtension(Options.OutputPath, ".3mf");
     // A mesh has no noise of its own: the scene's start, or a fresh run's.
     const std::string scene =
         stl ? std::string() : CarriedSceneText(Carried, Panel, Carried != nullptr ? Carried->Noise.value_or(0) : 0);
-    if (const std::string error = WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh, scene));
+    if (const std::string error = package ? WriteMesh3mf(Options.OutputPath, mesh, scene)
+                                          : WriteFileWhole(Options.OutputPath, stl ? MeshStl(mesh) : MeshObj(mesh, scene));
         !error.empty())
         return Fail(error);
     return Options.Json ? Print(MeshReportText(mesh, Options)) : 0;
@@ -174,8 +181,15 @@ int WriteMesh(const RenderOptions& Options, const PanelTexts& Panel, const Scene
 int Render(const RenderOptions& options) {
     Scene scene;
     if (!options.ScenePath.empty()) {
-        const std::string error = options.ScenePath == "-" ? ReadSceneFrom(STDIN_FILENO, "standard input", scene)
-                                                           : ReadScene(options.ScenePath, scene);
+        const bool stdinScene = options.ScenePath == "-";
+        std::string error, text;
+        // A 3MF mesh opens as the scene it holds.
+        if (!stdinScene && Is3mfFile(options.ScenePath)) {
+            error = Read3mfScene(options.ScenePath, text);
+            if (error.empty()) error = ParseScene(text, options.ScenePath, scene);
+        } else {
+            error = stdinScene ? ReadSceneFrom(STDIN_FILENO, "standard input", scene) : ReadScene(options.ScenePath, scene);
+        }
         if (!error.empty()) return Fail(error);
     }
     for (const auto& [field, text] : options.Texts) scene.Texts.*field->Text = text;
@@ -248,8 +262,7 @@ int Render(const RenderOptions& options) {
         // Patches, not pixels: there are none to write from a run that did
         // not finish.
         if (outcome.status != RunOutcome::Status::Finished)
-            status = Fail("nothing written to " + ShownPath(options.OutputPath) + ": a picture's " +
-                          (svg ? "SVG" : "PDF") + " is written only when its run finishes");
+            status = Fail(UnfinishedVectorError(options.OutputPath, svg ? "SVG" : "PDF"));
         else if (const std::string error =
                      svg ? WriteFileWhole(options.OutputPath, PictureSvg(view, context, outcome.PatchCount, sceneText))
                          : WritePicturePdf(view, context, outcome.PatchCount, options.OutputPath);

@@ -63,18 +63,8 @@ bool ParseFrames(const std::string& text, RenderOptions& o, std::string& error) 
 }
 
 bool ParseGrid(const std::string& text, RenderOptions& o, std::string& error) {
-    const auto grid = WholeNumbersAroundX(text);
-    if (!grid) {
-        error = "--grid takes RxS, e.g. 80x20, not " + QuotedText(text);
-        return false;
-    }
-    const auto [r, s] = *grid;
-    if (r < 1 || s < 1 || r > kMaxMeshSide || s > kMaxMeshSide) {
-        error = "--grid " + ShownText(text) + ": each side must be from 1 to " + std::to_string(kMaxMeshSide);
-        return false;
-    }
-    o.MeshR = r;
-    o.MeshS = s;
+    error = ReadMeshGrid("--grid", text, o.MeshR, o.MeshS);
+    if (!error.empty()) return false;
     o.GridGiven = true;
     return true;
 }
@@ -93,14 +83,8 @@ bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error) {
 
 bool ParseMillimetres(const std::string& option, const std::string& text, double Max, double& Into,
                       std::string& error) {
-    double value = 0.0;
-    const std::size_t length = NumberPrefixLength(text);
-    if (length == 0 || length != text.size() || !ConvertNumber(text, value) || !(value > 0.0 && value <= Max)) {
-        error = option + " takes millimetres above 0 and at most " + ShortestFixedText(Max) + ", not " + QuotedText(text);
-        return false;
-    }
-    Into = value;
-    return true;
+    error = ReadMillimetres(option, text, Max, Into);
+    return error.empty();
 }
 
 bool HasExtension(const std::string& path, std::string_view extension) {

@@ -69,10 +69,10 @@ std::string* EvalField(EvalOptions& o, std::string_view name) {
 // "" or the usage error.
 std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
     if ((render.GridGiven || render.WeldGiven || render.SizeMm > 0 || render.Thickness > 0) && !render.Mesh())
-        return "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl or FILE.obj";
+        return "--grid, --weld, --size-mm and --thickness go with a mesh: -o FILE.stl, FILE.obj or FILE.3mf";
     if (render.Mesh() && (render.Frames > 0 || render.Animate || !render.WebPagePath.empty() ||
                           render.Width != kDefaultPictureSize || render.Height != kDefaultPictureSize))
-        return "a mesh (-o FILE.stl or FILE.obj) goes with neither --size, --turntable, --animate nor --web-page";
+        return "a mesh (-o FILE.stl, FILE.obj or FILE.3mf) goes with neither --size, --turntable, --animate nor --web-page";
     // Refused before anything is sampled, as a turntable's frames are.
     if (render.Mesh())
         if (std::string error = MeshLimitError(render.MeshR, render.MeshS, render.Thickness > 0); !error.empty())
@@ -112,7 +112,9 @@ std::string OutputsTogether(const RenderOptions& render, bool loopGiven) {
 
 }  // namespace
 
-bool RenderOptions::Mesh() const { return HasExtension(OutputPath, ".stl") || HasExtension(OutputPath, ".obj"); }
+bool RenderOptions::Mesh() const {
+    return HasExtension(OutputPath, ".stl") || HasExtension(OutputPath, ".obj") || HasExtension(OutputPath, ".3mf");
+}
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
@@ -235,10 +237,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
                     if (!ParseWeld(value, render, error)) return std::nullopt;
                     break;
                 case ValueOption::SizeMm:
-                    if (!ParseMillimetres(name, value, 100000, render.SizeMm, error)) return std::nullopt;
+                    if (!ParseMillimetres(name, value, kMaxSizeMm, render.SizeMm, error)) return std::nullopt;
                     break;
                 case ValueOption::Thickness:
-                    if (!ParseMillimetres(name, value, 1000, render.Thickness, error)) return std::nullopt;
+                    if (!ParseMillimetres(name, value, kMaxThicknessMm, render.Thickness, error)) return std::nullopt;
                     break;
                 case ValueOption::None: break;
             }

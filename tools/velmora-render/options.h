@@ -51,7 +51,7 @@ struct RenderOptions {
     AnimationSettings Animation;
     bool Animate = false;
     std::string OutputPath;
-    // --grid RxS and --weld TOL, for a mesh (-o FILE.stl or FILE.obj).
+    // --grid RxS and --weld TOL, for a mesh (-o FILE.stl, FILE.obj or FILE.3mf).
     int MeshR = kDefaultMeshR, MeshS = kDefaultMeshS;
     bool GridGiven = false;
     double WeldTolerance = kDefaultWeldTolerance;

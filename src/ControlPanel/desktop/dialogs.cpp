@@ -1,5 +1,7 @@
 #include "ControlPanel/desktop/dialogs.h"
 
+#include <functional>
+
 #include <QDialog>
 #include <QEvent>
 #include <QDialogButtonBox>
@@ -10,6 +12,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+
+#include "Graph3d_2005/numbers/number_text.h"
 
 namespace velmora {
 
@@ -62,10 +66,13 @@ void ShowErrorBox(QWidget& Parent, const QString& Title, const QString& Text, co
 namespace {
 
 // Adds OK and Cancel under Form, shows Dialog over Parent and waits: true
-// when the user chose OK.
-bool Accepted(QDialog& Dialog, QFormLayout& Form, QWidget& Parent) {
+// when the user chose OK. With Check, OK closes the dialog only once Check
+// returns true.
+bool Accepted(QDialog& Dialog, QFormLayout& Form, QWidget& Parent, const std::function<bool()>& Check = {}) {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &Dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &Dialog, [&Dialog, Check] {
+        if (!Check || Check()) Dialog.accept();
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &Dialog, &QDialog::reject);
     Form.addRow(buttons);
     CentreWhenShown(Dialog, Parent);
@@ -142,6 +149,74 @@ bool AskAnimation(QWidget& Parent, const std::string& Names, const ParamTexts& P
     settings.FrameMs = frameMs->value();
     Animation.Width = width->value();
     Animation.Height = height->value();
+    return true;
+}
+
+namespace {
+
+// The text a millimetre field shows for Value: empty for none.
+QString MillimetreText(double Value) {
+    return Value > 0 ? QString::fromStdString(ShortestText(Value)) : QString();
+}
+
+QLineEdit* Field(QWidget* Parent, const char* Name, const QString& Accessible, const QString& Text) {
+    auto* field = new QLineEdit(Text, Parent);
+    field->setObjectName(Name);
+    field->setAccessibleName(Accessible);
+    return field;
+}
+
+}  // namespace
+
+bool AskMesh(QWidget& Parent, RenderWorker::MeshExport& Mesh) {
+    QDialog dialog(&Parent);
+    dialog.setObjectName("MeshDialog");
+    dialog.setWindowTitle("Export Mesh");
+    auto* form = new QFormLayout(&dialog);
+    QLineEdit* grid = Field(&dialog, "Grid", "Grid, R x S",
+                            QString("%1x%2").arg(Mesh.R).arg(Mesh.S));
+    QLineEdit* thickness = Field(&dialog, "Thickness", "Thickness in millimetres", MillimetreText(Mesh.Thickness));
+    QLineEdit* size = Field(&dialog, "SizeMm", "Size in millimetres", MillimetreText(Mesh.SizeMm));
+    thickness->setPlaceholderText("none: the surface itself");
+    size->setPlaceholderText("none: one unit is 1 mm");
+    // Wide enough for the hints in full.
+    for (QLineEdit* field : {grid, thickness, size})
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(thickness->placeholderText()) + 24);
+    form->addRow("&Grid (R\u00d7S):", grid);
+    form->addRow("&Thickness (mm):", thickness);
+    form->addRow("&Size, longest side (mm):", size);
+    int r = Mesh.R, s = Mesh.S;
+    double thick = 0.0, mm = 0.0;
+    // Each field read as velmora-render reads its option; the first refusal
+    // is shown, and its field takes the focus.
+    const auto check = [&]() {
+        struct {
+            QLineEdit* field;
+            std::string error;
+        } refusal{nullptr, {}};
+        const std::string gridText = grid->text().toStdString();
+        const std::string thickText = thickness->text().trimmed().toStdString();
+        const std::string sizeText = size->text().trimmed().toStdString();
+        thick = 0.0;
+        mm = 0.0;
+        if (std::string e = ReadMeshGrid("Grid", gridText, r, s); !e.empty()) refusal = {grid, e};
+        else if (!thickText.empty() && !(e = ReadMillimetres("Thickness", thickText, kMaxThicknessMm, thick)).empty())
+            refusal = {thickness, e};
+        else if (!sizeText.empty() && !(e = ReadMillimetres("Size", sizeText, kMaxSizeMm, mm)).empty())
+            refusal = {size, e};
+        else if (!(e = MeshLimitError(r, s, thick > 0)).empty())
+            refusal = {grid, e};
+        if (refusal.field == nullptr) return true;
+        ShowErrorBox(dialog, "Export Mesh", QString::fromStdString(refusal.error));
+        refusal.field->setFocus();
+        refusal.field->selectAll();
+        return false;
+    };
+    if (!Accepted(dialog, *form, Parent, check)) return false;
+    Mesh.R = r;
+    Mesh.S = s;
+    Mesh.Thickness = thick;
+    Mesh.SizeMm = mm;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The program's own dialogs: centred on their window, the error box, and
-// the questions Export Turntable… and Export Animation… ask.
+// the questions Export Turntable…, Export Animation… and Export Mesh… ask.
 
 #include <string>
 
@@ -40,5 +40,14 @@ bool AskTurntable(QWidget& Parent, RenderWorker::TurntableSettings& Settings);
 inline constexpr int kDialogAnimationFrames = 50;
 bool AskAnimation(QWidget& Parent, const std::string& Names, const ParamTexts& Params,
                   RenderWorker::AnimationExport& Animation);
+
+// A dialog centred on Parent asking for a mesh's grid (R x S), thickness
+// and size in millimetres, at first Mesh's (an empty thickness or size:
+// none). OK reads the texts as velmora-render reads --grid, --thickness and
+// --size-mm (ReadMeshGrid, ReadMillimetres) and checks the memory the mesh
+// would need (MeshLimitError); a text it refuses opens a box naming the
+// field and what was wrong, and the dialog stays open, its field focused.
+// True with Mesh's grid, thickness and size set when the user accepted.
+bool AskMesh(QWidget& Parent, RenderWorker::MeshExport& Mesh);
 
 }  // namespace velmora

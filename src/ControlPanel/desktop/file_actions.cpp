@@ -21,10 +21,12 @@
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
+#include "ControlPanel/export/mesh_3mf.h"
 #include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/formula_params.h"
 #include "ControlPanel/run/scene_file.h"
+#include "ControlPanel/run/scene_link.h"
 #include "ControlPanel/run/shown_text.h"
 
 namespace velmora {
@@ -34,9 +36,9 @@ namespace {
 const char* const kSceneFilter = "Velmora scenes (*.velmora.json);;JSON files (*.json);;All files (*)";
 // Pictures, animations and meshes Velmora wrote carry their scene too.
 const char* const kOpenSceneFilter =
-    "Scenes, pictures and meshes (*.velmora.json *.json *.png *.svg *.webp *.obj);;"
+    "Scenes, pictures and meshes (*.velmora.json *.json *.png *.svg *.webp *.obj *.3mf);;"
     "Velmora scenes (*.velmora.json);;Pictures that carry a scene (*.png *.svg *.webp);;"
-    "Meshes that carry a scene (*.obj);;All files (*)";
+    "Meshes that carry a scene (*.obj *.3mf);;All files (*)";
 
 std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
 
@@ -76,6 +78,24 @@ QString AskFile(QWidget& Parent, QFileDialog::AcceptMode Mode, const QString& Ti
     return dialog.selectedFiles().value(0);
 }
 
+// AskFile for a file of one of several types: a name without one of their
+// endings gets the ending of the type chosen in the dialog. Filter is
+// "NAME (*.ext);;...", one ending each.
+QString AskTypedFile(QWidget& Parent, const QString& Title, const QString& Start, const QString& Filter) {
+    QFileDialog dialog(&Parent, Title, Start, Filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const auto suffix = [](const QString& Type) { return Type.section("(*.", 1).section(')', 0, 0); };
+    CentreWhenShown(dialog, Parent);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    QString path = dialog.selectedFiles().value(0);
+    bool known = false;
+    for (const QString& type : Filter.split(";;"))
+        known = known || path.endsWith("." + suffix(type), Qt::CaseInsensitive);
+    if (!path.isEmpty() && !known) path += "." + suffix(dialog.selectedNameFilter());
+    return path;
+}
+
 }  // namespace
 
 QString GalleryFolder() {
@@ -110,12 +130,16 @@ TFileActions::TFileActions(TPanelFields& Fields, TRunSession& Session, TView_Win
     copyPicture_ = Add(view_, "Copy Picture", QKeySequence::Copy);
     export_ = Add(view_, "Export Turntable\u2026", {});
     exportAnimation_ = Add(view_, "Export Animation\u2026", {});
+    exportPicture_ = Add(view_, "Export Picture\u2026", {});
+    exportMesh_ = Add(view_, "Export Mesh\u2026", {});
     connect(open_, &QAction::triggered, this, &TFileActions::AskOpenScene);
     connect(saveScene_, &QAction::triggered, this, &TFileActions::AskSaveScene);
     connect(savePicture_, &QAction::triggered, this, &TFileActions::AskSavePicture);
     connect(copyPicture_, &QAction::triggered, this, &TFileActions::CopyPicture);
     connect(export_, &QAction::triggered, this, &TFileActions::AskExport);
     connect(exportAnimation_, &QAction::triggered, this, &TFileActions::AskExportAnimation);
+    connect(exportPicture_, &QAction::triggered, this, &TFileActions::AskExportPicture);
+    connect(exportMesh_, &QAction::triggered, this, &TFileActions::AskExportMesh);
 
     // The panel's own menu, a right click on the panel outside the edit
     // boxes (they keep their editing menus), and its shortcuts.
@@ -159,19 +183,30 @@ bool TFileActions::SavePicture(const QString& Path) {
         return false;
     }
     std::string bytes(png.constData(), static_cast<std::size_t>(png.size()));
-    // The file carries the scene of the run that drew the picture: its
-    // texts and noise start, with the title and notes last opened.
-    if (const auto& drawn = session_.Drawn()) {
-        Scene carried;
-        carried.Title = title_;
-        carried.Notes = notes_;
-        if (const std::string text = CarriedSceneText(&carried, drawn->Texts, drawn->Noise); !text.empty())
-            InsertPngSceneChunk(bytes, text);
-    }
+    if (const std::string text = PictureSceneText(); !text.empty()) InsertPngSceneChunk(bytes, text);
     const std::string error = WriteFileWhole(Local(Path), bytes);
     if (error.empty()) return true;
     Fail(QString::fromStdString(error));
     return false;
+}
+
+std::string TFileActions::PictureSceneText() const {
+    const auto& drawn = session_.Drawn();
+    if (!drawn) return "";
+    Scene carried;
+    carried.Title = title_;
+    carried.Notes = notes_;
+    return CarriedSceneText(&carried, drawn->Texts, drawn->Noise);
+}
+
+std::string TFileActions::MeshSceneText() const {
+    Scene carried;
+    carried.Title = title_;
+    carried.Notes = notes_;
+    PanelTexts texts = fields_.Texts();
+    const auto& drawn = session_.Drawn();
+    const std::uint64_t noise = drawn && SceneLink(drawn->Texts) == SceneLink(texts) ? drawn->Noise : 0;
+    return CarriedSceneText(&carried, texts, noise);
 }
 
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
@@ -192,7 +227,14 @@ void TFileActions::OpenSceneFile(const std::string& Path) {
     std::thread([link = link_, path = Path, serial = ++openSerial_] {
         auto read = std::make_shared<SceneRead>();
         read->serial = serial;
-        read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        // A 3MF mesh opens as the scene it holds.
+        if (Is3mfFile(path)) {
+            std::string text;
+            read->error = Read3mfScene(path, text);
+            if (read->error.empty()) read->error = ParseScene(text, path, read->scene);
+        } else {
+            read->error = ReadScene(path, read->scene, SceneSource::RegularFile);
+        }
         std::lock_guard lock(link->mutex);
         if (link->target != nullptr)
             QMetaObject::invokeMethod(
@@ -268,5 +310,44 @@ void TFileActions::AskExportAnimation() {
 }
 
 void TFileActions::ExportAnimation(const RenderWorker::AnimationExport& Animation) { session_.ExportAnimation(Animation); }
+
+void TFileActions::AskExportPicture() {
+    if (session_.Busy()) {
+        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
+        return;
+    }
+    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".png"));
+    const QString path = AskTypedFile(view_, "Export Picture", QDir(pictureFolder_).filePath(file),
+                                      "PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    ExportPicture(Local(path));
+}
+
+void TFileActions::ExportPicture(const std::string& Path) {
+    if (session_.Busy()) {
+        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
+        return;
+    }
+    session_.ExportPicture({Path, PictureSceneText()});
+}
+
+void TFileActions::AskExportMesh() {
+    RenderWorker::MeshExport mesh = mesh_;
+    if (!AskMesh(view_, mesh)) return;
+    mesh_ = mesh;
+    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".stl"));
+    const QString path = AskTypedFile(view_, "Export Mesh", QDir(pictureFolder_).filePath(file),
+                                      "STL meshes (*.stl);;OBJ meshes (*.obj);;3MF packages (*.3mf)");
+    if (path.isEmpty()) return;
+    pictureFolder_ = QFileInfo(path).absolutePath();
+    mesh.Path = Local(path);
+    ExportMesh(mesh);
+}
+
+void TFileActions::ExportMesh(RenderWorker::MeshExport Mesh) {
+    Mesh.SceneText = MeshSceneText();
+    session_.ExportMesh(Mesh);
+}
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 #pragma once
 // Keeping and sharing what the program draws, from both windows:
-// - Open Scene… (Ctrl+O) fills the fields from a scene file, computes Y2
-//   and runs Start; the first Open starts in the gallery's folder;
+// - Open Scene… (Ctrl+O) fills the fields from a scene file (or from the
+//   scene a 3MF mesh holds), computes Y2 and runs Start; the first Open
+//   starts in the gallery's folder;
 // - Save Scene… (Ctrl+Shift+S) writes the panel's texts as a scene;
 // - Save Picture… (Ctrl+S) saves the picture, its W x H pixels exactly, as
 //   PNG; Copy Picture (Ctrl+C, the view window's only, so the panel's fields
@@ -10,7 +11,13 @@
 //   turntable on the worker, with progress and Esc;
 // - Export Animation… asks which parameter, its range, the frames, the loop
 //   and each frame's time, and writes velmora-render --animate's file the
-//   same way.
+//   same way;
+// - Export Picture… writes the picture shown as PNG, SVG or PDF (by the
+//   name's ending, or the file type chosen), velmora-render -o's bytes, on
+//   the worker; not while a run is still drawing it;
+// - Export Mesh… asks for the grid, thickness and size in millimetres and
+//   writes the surface as STL, OBJ or 3MF (the 3MF holds the scene), on the
+//   worker with progress and Esc.
 // The actions are QActions for the menus to show; Open and Save Scene are
 // shortcuts of both windows, the picture's of the view window. Files are
 // written whole or not at all, through the core's one writer; a failure
@@ -64,6 +71,12 @@ public:
     void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
     // The animation of the panel's texts, the same way.
     void ExportAnimation(const RenderWorker::AnimationExport& Animation);
+    // The picture shown, to Path, carrying its scene; refused with a box
+    // while a run is still drawing it (the export would stop that run).
+    void ExportPicture(const std::string& Path);
+    // The mesh of the panel's texts; an OBJ or a 3MF carries the panel's
+    // scene (MeshSceneText).
+    void ExportMesh(RenderWorker::MeshExport Mesh);
 
     // The folders the file dialogs start in; they follow the last file chosen.
     const QString& PictureFolder() const { return pictureFolder_; }
@@ -75,6 +88,8 @@ public:
     QAction* CopyPictureAction() const { return copyPicture_; }
     QAction* ExportAction() const { return export_; }
     QAction* ExportAnimationAction() const { return exportAnimation_; }
+    QAction* ExportPictureAction() const { return exportPicture_; }
+    QAction* ExportMeshAction() const { return exportMesh_; }
 
 private:
     QAction* Add(QWidget& Window, const QString& Text, const QKeySequence& Keys);
@@ -84,7 +99,16 @@ private:
     void AskSaveScene();
     void AskExport();
     void AskExportAnimation();
+    void AskExportPicture();
+    void AskExportMesh();
     void Fail(const QString& Text);
+    // The scene a file written now carries (embedded_scene.h), with the
+    // title and notes last opened: the shown picture's texts and noise start,
+    // or for a mesh the panel's texts with that noise start when they are the
+    // picture's (else a fresh run's); "" when there is no picture yet or a
+    // text cannot be stored.
+    std::string PictureSceneText() const;
+    std::string MeshSceneText() const;
     struct SceneRead;
     void TakeScene(const SceneRead& Read);
 
@@ -92,7 +116,9 @@ private:
     TRunSession& session_;
     TView_Window& view_;
     QWidget& panel_;
-    QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_, *exportAnimation_;
+    QAction *open_, *saveScene_, *savePicture_, *copyPicture_, *export_, *exportAnimation_, *exportPicture_,
+        *exportMesh_;
+    RenderWorker::MeshExport mesh_;  // the options last chosen, offered again
     QString pictureFolder_, sceneFolder_;
     std::string title_, notes_;  // of the scene last opened, kept when saving
     // What a reading thread reaches this object through; cut when it goes.

@@ -4,8 +4,13 @@
 
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/export/animation.h"
+#include "ControlPanel/export/mesh_3mf.h"
+#include "ControlPanel/export/pdf_writer.h"
+#include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
+#include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/progress_note.h"
+#include "ControlPanel/run/svg_picture.h"
 
 namespace velmora {
 
@@ -63,6 +68,58 @@ std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const AnimationExpor
     request.Texts = Texts;
     request.Animation = Animation;
     return Queue(std::move(request));
+}
+
+std::uint64_t RenderWorker::Export(const PictureExport& Picture) {
+    Request request;
+    request.RunMode = Mode::Export;
+    request.PictureFile = Picture;
+    return Queue(std::move(request));
+}
+
+std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const MeshExport& Mesh) {
+    Request request;
+    request.RunMode = Mode::Export;
+    request.Texts = Texts;
+    request.MeshFile = Mesh;
+    return Queue(std::move(request));
+}
+
+namespace {
+
+// Whether Path ends in Extension (".svg", lower-case), in any case.
+bool EndsIn(const std::string& Path, std::string_view Extension) {
+    if (Path.size() < Extension.size()) return false;
+    for (std::size_t k = 0; k < Extension.size(); ++k) {
+        char c = Path[Path.size() - Extension.size() + k];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != Extension[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string RenderWorker::WritePicture(const PictureExport& Picture) {
+    const bool svg = EndsIn(Picture.Path, ".svg"), pdf = EndsIn(Picture.Path, ".pdf");
+    if (!svg && !pdf) return WritePng(view_.Picture, Picture.Path, Picture.SceneText);
+    if (finishedPatches_ < 0) return UnfinishedVectorError(Picture.Path, svg ? "SVG" : "PDF");
+    return svg ? WriteFileWhole(Picture.Path, PictureSvg(view_, context_, finishedPatches_, Picture.SceneText))
+               : WritePicturePdf(view_, context_, finishedPatches_, Picture.Path);
+}
+
+std::string RenderWorker::WriteMesh(const PanelTexts& Texts, const MeshExport& Mesh) {
+    // As velmora-render: the target and the memory checked before the work.
+    if (std::string error = CheckWriteTarget(Mesh.Path); !error.empty()) return error;
+    if (std::string error = MeshLimitError(Mesh.R, Mesh.S, Mesh.Thickness > 0); !error.empty()) return error;
+    SurfaceMesh mesh;
+    if (std::string error = BuildSurfaceMesh(Texts, Mesh.R, Mesh.S, kDefaultWeldTolerance, mesh, &control_);
+        !error.empty())
+        return error;
+    if (Mesh.SizeMm > 0) ScaleMesh(mesh, Mesh.SizeMm);
+    if (Mesh.Thickness > 0) ThickenMesh(mesh, Mesh.Thickness);
+    if (EndsIn(Mesh.Path, ".3mf")) return WriteMesh3mf(Mesh.Path, mesh, Mesh.SceneText);
+    return WriteFileWhole(Mesh.Path, EndsIn(Mesh.Path, ".obj") ? MeshObj(mesh, Mesh.SceneText) : MeshStl(mesh));
 }
 
 void RenderWorker::Stop() {
@@ -158,8 +215,18 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
     switch (R.RunMode) {
         case Mode::Restore:
             view_.Picture = std::move(*R.Picture);
+            finishedPatches_ = -1;  // the store holds another run's patches
             break;
         case Mode::Export: {
+            if (R.PictureFile) {
+                result.ExportError = WritePicture(*R.PictureFile);
+                return result;
+            }
+            if (R.MeshFile) {
+                result.ExportError = WriteMesh(R.Texts, *R.MeshFile);
+                if (result.ExportError == "stopped") result.Outcome.status = RunOutcome::Status::Stopped;
+                return result;
+            }
             // The turntable runs on a context of its own: its noise starts
             // as a fresh process's, and the session's carries on afterwards
             // from where it was.
@@ -191,6 +258,8 @@ RenderWorker::Result RenderWorker::Serve(Request& R) {
             result.NoiseStart = context_.Noise.State();
             result.Outcome = RenderingRun(context_, view_, R.Texts, &control_);
             view_.RepaintHook = nullptr;
+            finishedPatches_ =
+                result.Outcome.status == RunOutcome::Status::Finished ? result.Outcome.PatchCount : -1;
             break;
     }
     // The picture as the run left it, unless a newer request or Quit took

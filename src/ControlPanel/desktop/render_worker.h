@@ -16,7 +16,8 @@
 // the order they were emitted:
 // - Frame: a copy of the picture. A staged run sends one at every repaint
 //   of the run (after every 100th patch) and one at its end; an exploring
-//   run and a restore only the one at the end; an export none. A run
+//   run and a restore only the one at the end; an export (a turntable, an
+//   animation, the picture, the mesh) none. A run
 //   stopped by Stop (Esc), or started stopped because Stop came while it
 //   waited, still sends its picture as far as it was painted; a run stopped
 //   by a newer request or by Quit sends nothing more.
@@ -47,6 +48,7 @@
 #include "ControlPanel/run/panel_texts.h"
 #include "ControlPanel/run/rendering_run.h"
 #include "ControlPanel/run/run_control.h"
+#include "ControlPanel/run/surface_mesh.h"
 #include "Graph3d_2005/view/draw3d.h"
 
 namespace velmora {
@@ -87,6 +89,22 @@ public:
         std::string Title{}, Notes{};  // of the scene the file carries
     };
 
+    // The picture shown, written as a file (PNG, or SVG or PDF by Path's
+    // ending), as velmora-render -o writes it.
+    struct PictureExport {
+        std::string Path;
+        std::string SceneText;  // what a PNG or an SVG carries; "" for none
+    };
+
+    // The surface's mesh (surface_mesh.h), as velmora-render -o writes it:
+    // STL, OBJ or 3MF by Path's ending; an OBJ or a 3MF carries SceneText.
+    struct MeshExport {
+        int R = kDefaultMeshR, S = kDefaultMeshS;
+        double SizeMm = 0.0, Thickness = 0.0;  // 0: none
+        std::string Path;
+        std::string SceneText;
+    };
+
     // A view state with a white Width x Height picture, and the thread.
     RenderWorker(int Width, int Height, QObject* Parent = nullptr);
     // Quits (stops the run and joins the thread).
@@ -104,6 +122,15 @@ public:
     // The animation of Texts, each frame's noise starting as a fresh
     // process's (velmora-render without a scene's noise).
     std::uint64_t Export(const PanelTexts& Texts, const AnimationExport& Animation);
+    // The picture the view state holds, written as it stands: PNG always
+    // (the run's picture as far as it was painted), SVG and PDF only when
+    // the last run on the view finished (its patches are in the store;
+    // after a stopped or failed run, or a picture put back, they are
+    // refused with UnfinishedVectorError). The view state is not touched.
+    std::uint64_t Export(const PictureExport& Picture);
+    // The mesh of Texts: sampled with progress (Esc stops the sampling),
+    // then built and written; the view state is not touched.
+    std::uint64_t Export(const PanelTexts& Texts, const MeshExport& Mesh);
     // Stops the run in progress, or the request waiting to run: it ends
     // Stopped and shows its picture as far as it was painted. With neither,
     // nothing: a later request runs as usual.
@@ -137,6 +164,8 @@ private:
         std::optional<TPicture> Picture;  // a restore's
         TurntableSettings Settings;       // a turntable's
         std::optional<AnimationExport> Animation;  // an animation's, instead
+        std::optional<PictureExport> PictureFile;  // the picture's file, instead
+        std::optional<MeshExport> MeshFile;        // a mesh's file, instead
         std::optional<std::uint64_t> Noise;        // a run's noise to start from
         bool Stopped = false;             // Stop came before it started
     };
@@ -145,6 +174,9 @@ private:
     void Loop();                                  // the worker's thread
     Result Serve(Request& R);                     // the worker's thread, viewMutex_ held
     void EmitFrame(std::uint64_t Id);             // the worker's thread, viewMutex_ held
+    // An export's file: "" or the error (the worker's thread, viewMutex_ held).
+    std::string WritePicture(const PictureExport& Picture);
+    std::string WriteMesh(const PanelTexts& Texts, const MeshExport& Mesh);
     void Tick();                                  // GUI thread
 
     // The view state and the run context: the worker's thread holds
@@ -154,6 +186,10 @@ private:
     std::unique_lock<std::mutex>* viewLock_ = nullptr;
     TDraw3D view_;
     RunContext context_;
+    // The patches of the last run on the view when it finished (its
+    // RunOutcome::PatchCount); -1 when that run did not finish, or a
+    // picture was put back since.
+    int finishedPatches_ = -1;
 
     // The queue and the flags, under mutex_; nothing is called while it is
     // held.

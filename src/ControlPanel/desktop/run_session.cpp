@@ -55,6 +55,14 @@ void TRunSession::ExportAnimation(const RenderWorker::AnimationExport& Animation
     Ask(worker_.Export(texts, Animation), RequestKind::Animation);
 }
 
+void TRunSession::ExportPicture(const RenderWorker::PictureExport& Picture) {
+    Ask(worker_.Export(Picture), RequestKind::Picture);
+}
+
+void TRunSession::ExportMesh(const RenderWorker::MeshExport& Mesh) {
+    Ask(worker_.Export(fields_.Texts(), Mesh), RequestKind::Mesh);
+}
+
 void TRunSession::Stop() {
     worker_.Stop();
     emit StopAsked();

@@ -47,6 +47,14 @@ public:
     void ExportTurntable(const RenderWorker::TurntableSettings& Settings);
     // The same for an animation: velmora-render --animate's file.
     void ExportAnimation(const RenderWorker::AnimationExport& Animation);
+    // Writes the picture shown as PNG, SVG or PDF on the worker
+    // (RenderWorker::Export): velmora-render -o's file for the same texts
+    // and noise; a box names a failure.
+    void ExportPicture(const RenderWorker::PictureExport& Picture);
+    // Writes the mesh of the panel's texts on the worker, with progress; Esc
+    // stops its sampling with no file written: velmora-render -o's mesh for
+    // the same texts and options.
+    void ExportMesh(const RenderWorker::MeshExport& Mesh);
     // Stops the run in progress (Esc): the picture stays as far as painted.
     void Stop();
     // Stops the run and joins the worker's thread; nothing is shown or

@@ -54,6 +54,8 @@ TViewMenus::TViewMenus(TView_Window& View, TFileActions& Files, QWidget& Panel)
     file->addAction(files_.CopyPictureAction());
     file->addAction(files_.ExportAction());
     file->addAction(files_.ExportAnimationAction());
+    file->addAction(files_.ExportPictureAction());
+    file->addAction(files_.ExportMeshAction());
     file->addSeparator();
     QAction* quit = file->addAction("Quit", QKeySequence(Qt::CTRL | Qt::Key_Q));
     quit->setShortcutContext(Qt::ApplicationShortcut);

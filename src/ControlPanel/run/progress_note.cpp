@@ -10,6 +10,7 @@ const char* PhaseName(RunPhase Phase) {
         case RunPhase::Sampling: return "Sampling";
         case RunPhase::Sorting: return "Sorting";
         case RunPhase::Painting: return "Painting";
+        case RunPhase::Meshing: return "Sampling";
     }
     return "";
 }
@@ -17,9 +18,12 @@ const char* PhaseName(RunPhase Phase) {
 }  // namespace
 
 std::string ProgressNote(RunPhase Phase, int Done, int Total) {
+    // A mesh once sampled is built and written whole: no Esc then.
+    if (Phase == RunPhase::Meshing && Done >= Total) return "Building and writing the mesh";
     std::string note = PhaseName(Phase);
     if (Phase == RunPhase::Sampling || Phase == RunPhase::Painting)
         note += ": " + std::to_string(Done) + " of " + std::to_string(Total) + " patches";
+    if (Phase == RunPhase::Meshing) note += ": " + std::to_string(Done) + " of " + std::to_string(Total) + " rows";
     return note + " \u00b7 Esc stops";
 }
 

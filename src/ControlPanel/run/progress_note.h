@@ -1,7 +1,9 @@
 #pragma once
 // The progress line of a run still busy: shown from 0.3 s after the run was
 // asked for, brought up to date every 0.2 s, as "Painting: 300 of 1600
-// patches · Esc stops" (the counts only while sampling and painting).
+// patches · Esc stops" (the counts only while sampling and painting). A
+// mesh's sampling counts rows ("Sampling: 30 of 81 rows · Esc stops"), and
+// is then "Building and writing the mesh", which Esc does not stop.
 
 #include <string>
 

@@ -8,7 +8,8 @@
 
 namespace velmora {
 
-enum class RunPhase { Starting, Sampling, Sorting, Painting };
+// Meshing: a surface mesh's sampling (surface_mesh.h), Done of Total rows.
+enum class RunPhase { Starting, Sampling, Sorting, Painting, Meshing };
 
 struct RunControl {
     // Set to stop the run at its next check (stop_check.h).

@@ -43,7 +43,12 @@ std::optional<std::string> SessionRules::Progress(std::uint64_t Id, RunPhase Pha
 
 std::optional<std::string> SessionRules::Progress(std::uint64_t Id, const std::string& Line, double ElapsedMs) {
     if (!Counts(Id) || !waiting_ || ElapsedMs < kProgressAfterMs) return std::nullopt;
-    note_ = kind_ == RequestKind::Export ? "Turntable: " + Line : kind_ == RequestKind::Animation ? "Animation: " + Line : Line;
+    const char* const prefix = kind_ == RequestKind::Export      ? "Turntable: "
+                               : kind_ == RequestKind::Animation ? "Animation: "
+                               : kind_ == RequestKind::Picture   ? "Picture: "
+                               : kind_ == RequestKind::Mesh      ? "Mesh: "
+                                                                 : "";
+    note_ = prefix + Line;
     return note_;
 }
 
@@ -61,6 +66,14 @@ std::optional<SessionShown> SessionRules::Ended(std::uint64_t Id, const PanelTex
         case RequestKind::Animation:
             if (!ExportError.empty() && Outcome.status != RunOutcome::Status::Stopped)
                 shown.Box = "Cannot export the animation: " + ExportError;
+            break;
+        case RequestKind::Picture:
+            if (!ExportError.empty() && Outcome.status != RunOutcome::Status::Stopped)
+                shown.Box = "Cannot export the picture: " + ExportError;
+            break;
+        case RequestKind::Mesh:
+            if (!ExportError.empty() && Outcome.status != RunOutcome::Status::Stopped)
+                shown.Box = "Cannot export the mesh: " + ExportError;
             break;
         case RequestKind::Restore:
             shownTexts_ = restoreTexts_;

@@ -11,8 +11,8 @@
 //   formula and the r and s where it failed, stands over the picture (the
 //   note) until a later run finishes; a stopped run leaves the note as it was.
 // - A run still busy kProgressAfterMs after it was asked for shows its
-//   progress as the note (an export's with "Turntable: " or "Animation: "
-//   before it).
+//   progress as the note (an export's with "Turntable: ", "Animation: ",
+//   "Picture: " or "Mesh: " before it).
 // - An export that fails (not stopped) opens a box naming why.
 // - Esc during a drag puts the picture from before the press back only when
 //   that picture was Start's for the texts the drag started from and those
@@ -34,6 +34,8 @@ enum class RequestKind {
     Restore,  // a picture put back, no run
     Export,     // a turntable written from the texts, no frame
     Animation,  // an animation written from the texts, no frame
+    Picture,    // the picture shown written as PNG, SVG or PDF, no frame
+    Mesh,       // the surface's mesh written from the texts, no frame
 };
 
 // What a front-end shows once a request that counts has ended.

@@ -13,6 +13,7 @@
 #include "Graph3d_2005/formula/evaluate_program.h"
 #include "Graph3d_2005/numbers/fp_fault.h"
 #include "Graph3d_2005/numbers/number_text.h"
+#include "Graph3d_2005/stop_check.h"
 
 namespace velmora {
 namespace {
@@ -34,7 +35,7 @@ std::string At(char Name, double R, double S) {
 }
 
 // The grid's vertices, row by row of r; "" or the error.
-std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Vertex>& Out) {
+std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Vertex>& Out, RunControl* Control) {
     TDraw3D view;
     RunLocals run;
     try {
@@ -56,8 +57,16 @@ std::string SampleVertices(const PanelTexts& Panel, int R, int S, std::vector<Ve
         char Name;
     } formulas[] = {{run.ProgramX, 'x'}, {run.ProgramY, 'y'}, {run.ProgramZ, 'z'}};
     Out.resize(static_cast<std::size_t>(R + 1) * static_cast<std::size_t>(S + 1));
+    if (Control != nullptr) {
+        Control->Total.store(R + 1, std::memory_order_relaxed);
+        Control->Phase.store(RunPhase::Meshing, std::memory_order_relaxed);
+    }
     std::size_t at = 0;
     for (int i = 0; i <= R; ++i) {
+        if (Control != nullptr) {
+            if (Control->Stop.load(std::memory_order_relaxed)) return "stopped";
+            ReportDone(Control, i);
+        }
         double r = 0.0;
         if (!GridValue(view.R1, view.R2, i, R, r)) return "Floating point overflow (r from R1 to R2)";
         for (int j = 0; j <= S; ++j, ++at) {
@@ -94,10 +103,20 @@ std::string MeshLimitError(int R, int S, bool Thick) {
            std::to_string(Thick ? kThickMeshBytesPerVertex : kMeshBytesPerVertex) + " bytes)";
 }
 
-std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh) {
+std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh,
+                             RunControl* Control) {
     Mesh = SurfaceMesh();
     std::vector<Vertex> grid;
-    if (std::string error = SampleVertices(Panel, R, S, grid); !error.empty()) return error;
+    {
+        // A stop inside a long formula (a large power) unwinds to here.
+        const StopScope stopScope(Control != nullptr ? &Control->Stop : nullptr);
+        try {
+            if (std::string error = SampleVertices(Panel, R, S, grid, Control); !error.empty()) return error;
+        } catch (const RunStopped&) {
+            return "stopped";
+        }
+    }
+    ReportDone(Control, R + 1);
 
     Vertex low = grid[0], high = grid[0];
     for (const Vertex& v : grid)

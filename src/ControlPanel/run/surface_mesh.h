@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ControlPanel/run/panel_texts.h"
+#include "ControlPanel/run/run_control.h"
 
 namespace velmora {
 
@@ -68,8 +69,24 @@ struct SurfaceMesh {
 // kMaxMeshSide). Returns "" or the error: a field too large for a double, a
 // formula that does not compile (the language's text and which formula), or
 // one that fails to evaluate or leaves the double range ("... in formula z
-// at r = R, s = S"); Mesh is then empty.
-std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh);
+// at r = R, s = S"); Mesh is then empty. With a Control, the sampling
+// reports its rows of r (Phase Meshing, Done of Total = R + 1) and checks
+// Stop before each row and inside long formulas (stop_check.h): a stop ends
+// it with the error "stopped". The steps after the sampling are not stopped.
+std::string BuildSurfaceMesh(const PanelTexts& Panel, int R, int S, double Tolerance, SurfaceMesh& Mesh,
+                             RunControl* Control = nullptr);
+
+// The texts of a mesh's options as both front-ends read them; Label names
+// the option in the error ("--grid" on the command line, "Grid" in a
+// dialog). A grid is "RxS", each side a whole number (digits only) from 1 to
+// kMaxMeshSide: "LABEL takes RxS, e.g. 80x20, not "TEXT"" or "LABEL TEXT:
+// each side must be from 1 to 2000". Millimetres are a number above 0 and at
+// most Max (kMaxSizeMm for the size, kMaxThicknessMm for the thickness):
+// "LABEL takes millimetres above 0 and at most MAX, not "TEXT"". Each
+// returns "" with its outputs set, or the error with them as they were.
+inline constexpr double kMaxSizeMm = 100000, kMaxThicknessMm = 1000;
+std::string ReadMeshGrid(std::string_view Label, const std::string& Text, int& R, int& S);
+std::string ReadMillimetres(std::string_view Label, const std::string& Text, double Max, double& Into);
 
 // Scales the mesh about the origin so that the longest side of its
 // bounding box is Length (for a printer: millimetres). A mesh of no size is

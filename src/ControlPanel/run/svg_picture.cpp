@@ -7,6 +7,7 @@
 #include "ControlPanel/patches/patch_store.h"
 #include "ControlPanel/run/embedded_scene.h"
 #include "ControlPanel/run/run_steps.h"
+#include "ControlPanel/run/shown_text.h"
 #include "Graph3d_2005/geometry/projection.h"
 #include "Graph3d_2005/numbers/number_text.h"
 
@@ -82,6 +83,11 @@ std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int Patch
     });
     svg += "</g>\n</svg>\n";
     return svg;
+}
+
+std::string UnfinishedVectorError(const std::string& Path, std::string_view Format) {
+    return "nothing written to " + ShownPath(Path) + ": a picture's " + std::string(Format) +
+           " is written only when its run finishes";
 }
 
 }  // namespace velmora

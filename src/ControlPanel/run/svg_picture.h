@@ -51,4 +51,9 @@ void ForEachPaintedPatch(const TDraw3D& View, const RunContext& Context, int Pat
 std::string PictureSvg(const TDraw3D& View, const RunContext& Context, int PatchCount,
                        std::string_view SceneText = {});
 
+// The refusal of a vector file (Format "SVG" or "PDF") of a run that did not
+// finish: "nothing written to PATH: a picture's SVG is written only when its
+// run finishes", PATH through ShownPath.
+std::string UnfinishedVectorError(const std::string& Path, std::string_view Format);
+
 }  // namespace velmora
