@@ -1,7 +1,5 @@
 #include "ControlPanel/desktop/file_actions.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 #include <mutex>
 #include <thread>
@@ -20,6 +18,7 @@
 #include "ControlPanel/desktop/panel_fields.h"
 #include "ControlPanel/desktop/run_session.h"
 #include "ControlPanel/desktop/dialogs.h"
+#include "ControlPanel/desktop/file_dialogs.h"
 #include "ControlPanel/desktop/view_window.h"
 #include "ControlPanel/export/mesh_3mf.h"
 #include "ControlPanel/run/embedded_scene.h"
@@ -39,62 +38,6 @@ const char* const kOpenSceneFilter =
     "Scenes, pictures and meshes (*.velmora.json *.json *.png *.svg *.webp *.obj *.3mf);;"
     "Velmora scenes (*.velmora.json);;Pictures that carry a scene (*.png *.svg *.webp);;"
     "Meshes that carry a scene (*.obj *.3mf);;All files (*)";
-
-std::string Local(const QString& Path) { return QFile::encodeName(Path).toStdString(); }
-
-// The name of an existing file as the system holds it. A name that is not
-// UTF-8 reaches us from a file dialog decoded, its odd bytes replaced by
-// U+FFFD, and no longer encodes back to itself: then the one entry of its
-// folder that decodes to the same text is the file meant. Local(Path) when
-// that file exists, or when no entry, or more than one, matches.
-std::string ExistingLocal(const QString& Path) {
-    const std::string plain = Local(Path);
-    struct stat status {};
-    if (::lstat(plain.c_str(), &status) == 0) return plain;
-    const QFileInfo info(Path);
-    const std::string folder = Local(info.path());
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return plain;
-    std::string found;
-    int matches = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (QFile::decodeName(entry->d_name) != info.fileName()) continue;
-        found = folder + "/" + entry->d_name;
-        ++matches;
-    }
-    ::closedir(dir);
-    return matches == 1 ? found : plain;
-}
-
-// A file dialog centred on Parent (once it has its size, which it takes only
-// as it is shown); "" when cancelled. Start is a folder, or a suggested file.
-QString AskFile(QWidget& Parent, QFileDialog::AcceptMode Mode, const QString& Title, const QString& Start,
-                const QString& Filter) {
-    QFileDialog dialog(&Parent, Title, Start, Filter);
-    dialog.setAcceptMode(Mode);
-    dialog.setFileMode(Mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    CentreWhenShown(dialog, Parent);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
-}
-
-// AskFile for a file of one of several types: a name without one of their
-// endings gets the ending of the type chosen in the dialog. Filter is
-// "NAME (*.ext);;...", one ending each.
-QString AskTypedFile(QWidget& Parent, const QString& Title, const QString& Start, const QString& Filter) {
-    QFileDialog dialog(&Parent, Title, Start, Filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    const auto suffix = [](const QString& Type) { return Type.section("(*.", 1).section(')', 0, 0); };
-    CentreWhenShown(dialog, Parent);
-    if (dialog.exec() != QDialog::Accepted) return {};
-    QString path = dialog.selectedFiles().value(0);
-    bool known = false;
-    for (const QString& type : Filter.split(";;"))
-        known = known || path.endsWith("." + suffix(type), Qt::CaseInsensitive);
-    if (!path.isEmpty() && !known) path += "." + suffix(dialog.selectedNameFilter());
-    return path;
-}
 
 }  // namespace
 
@@ -190,25 +133,6 @@ bool TFileActions::SavePicture(const QString& Path) {
     return false;
 }
 
-std::string TFileActions::PictureSceneText() const {
-    const auto& drawn = session_.Drawn();
-    if (!drawn) return "";
-    Scene carried;
-    carried.Title = title_;
-    carried.Notes = notes_;
-    return CarriedSceneText(&carried, drawn->Texts, drawn->Noise);
-}
-
-std::string TFileActions::MeshSceneText() const {
-    Scene carried;
-    carried.Title = title_;
-    carried.Notes = notes_;
-    PanelTexts texts = fields_.Texts();
-    const auto& drawn = session_.Drawn();
-    const std::uint64_t noise = drawn && SceneLink(drawn->Texts) == SceneLink(texts) ? drawn->Noise : 0;
-    return CarriedSceneText(&carried, texts, noise);
-}
-
 void TFileActions::CopyPicture() { QGuiApplication::clipboard()->setImage(view_.Image()->Shown()); }
 
 void TFileActions::AskOpenScene() {
@@ -273,81 +197,6 @@ bool TFileActions::SaveScene(const QString& Path) {
     if (error.empty()) return true;
     Fail(QString::fromStdString(error));
     return false;
-}
-
-void TFileActions::AskExport() {
-    RenderWorker::TurntableSettings settings;
-    if (!AskTurntable(view_, settings)) return;
-    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Turntable",
-                                 QDir(pictureFolder_).filePath("turntable.webp"), "WebP animations (*.webp)");
-    if (path.isEmpty()) return;
-    pictureFolder_ = QFileInfo(path).absolutePath();
-    settings.Path = Local(path);
-    settings.Title = title_;
-    settings.Notes = notes_;
-    ExportTurntable(settings);
-}
-
-void TFileActions::ExportTurntable(const RenderWorker::TurntableSettings& Settings) { session_.ExportTurntable(Settings); }
-
-void TFileActions::AskExportAnimation() {
-    const PanelTexts texts = fields_.Texts();
-    const std::string read = ParamsRead(texts.EditRovX, texts.EditRovY, texts.EditRovZ);
-    if (read.empty()) {
-        Fail("Cannot export an animation: the formulas read none of the parameters K, N, T, X, Y, Z");
-        return;
-    }
-    RenderWorker::AnimationExport animation;
-    if (!AskAnimation(view_, read, texts.Params, animation)) return;
-    const QString path = AskFile(view_, QFileDialog::AcceptSave, "Export Animation",
-                                 QDir(pictureFolder_).filePath("animation.webp"), "WebP animations (*.webp)");
-    if (path.isEmpty()) return;
-    pictureFolder_ = QFileInfo(path).absolutePath();
-    animation.Path = Local(path);
-    animation.Title = title_;
-    animation.Notes = notes_;
-    ExportAnimation(animation);
-}
-
-void TFileActions::ExportAnimation(const RenderWorker::AnimationExport& Animation) { session_.ExportAnimation(Animation); }
-
-void TFileActions::AskExportPicture() {
-    if (session_.Busy()) {
-        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
-        return;
-    }
-    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".png"));
-    const QString path = AskTypedFile(view_, "Export Picture", QDir(pictureFolder_).filePath(file),
-                                      "PNG images (*.png);;SVG pictures (*.svg);;PDF documents (*.pdf)");
-    if (path.isEmpty()) return;
-    pictureFolder_ = QFileInfo(path).absolutePath();
-    ExportPicture(Local(path));
-}
-
-void TFileActions::ExportPicture(const std::string& Path) {
-    if (session_.Busy()) {
-        Fail("Cannot export the picture: it is still being drawn (Esc stops the run)");
-        return;
-    }
-    session_.ExportPicture({Path, PictureSceneText()});
-}
-
-void TFileActions::AskExportMesh() {
-    RenderWorker::MeshExport mesh = mesh_;
-    if (!AskMesh(view_, mesh)) return;
-    mesh_ = mesh;
-    const QString file = QString::fromStdString(PictureFileNameOfTitle(title_, ".stl"));
-    const QString path = AskTypedFile(view_, "Export Mesh", QDir(pictureFolder_).filePath(file),
-                                      "STL meshes (*.stl);;OBJ meshes (*.obj);;3MF packages (*.3mf)");
-    if (path.isEmpty()) return;
-    pictureFolder_ = QFileInfo(path).absolutePath();
-    mesh.Path = Local(path);
-    ExportMesh(mesh);
-}
-
-void TFileActions::ExportMesh(RenderWorker::MeshExport Mesh) {
-    Mesh.SceneText = MeshSceneText();
-    session_.ExportMesh(Mesh);
 }
 
 }  // namespace velmora

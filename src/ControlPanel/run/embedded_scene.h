@@ -35,6 +35,10 @@ namespace velmora {
 inline constexpr std::string_view kEmbeddedSceneKey = "velmora-scene";
 // The XML namespace of the SVG element and the XMP property.
 inline constexpr std::string_view kSceneXmlNamespace = "urn:velmora:scene:1";
+// The PNG signature, and the OBJ header's first and last lines.
+inline constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
+inline constexpr std::string_view kObjSceneBegin = "# velmora-scene begin";
+inline constexpr std::string_view kObjSceneEnd = "# velmora-scene end";
 
 // The most bytes any file is read for its scene: the container's headers,
 // what is passed over where the file cannot be skipped (a pipe), and the
