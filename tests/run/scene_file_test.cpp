@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlPanel/run/file_extension.h"
 #include "ControlPanel/run/scene_file.h"
 #include "support/files.h"
 
@@ -46,6 +47,22 @@ Scene Sentinel() {
 
 bool SameScene(const Scene& a, const Scene& b) {
     return a.Texts == b.Texts && a.Title == b.Title && a.Notes == b.Notes && a.Noise == b.Noise;
+}
+
+// The one rule for what a name asks for: its ending in any case, the whole
+// ending, nothing else.
+TEST(FileExtension, TheEndingInAnyCase) {
+    const struct {
+        const char* Path;
+        const char* Extension;
+        bool Has;
+    } rows[] = {
+        {"out.svg", ".svg", true},   {"OUT.SVG", ".svg", true},      {"dir.svg/out.Svg", ".svg", true},
+        {"out.svgz", ".svg", false}, {"outsvg", ".svg", false},      {"svg", ".svg", false},
+        {".3mf", ".3mf", true},      {"a.3MF", ".3mf", true},        {"", ".obj", false},
+        {"mesh.obj ", ".obj", false}, {"mesh.\xC3\x93" "BJ", ".obj", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(HasExtension(row.Path, row.Extension), row.Has) << row.Path;
 }
 
 TEST(SceneFile, TheDefaultsAreWrittenInTheirReadableOrder) {

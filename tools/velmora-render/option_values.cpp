@@ -87,13 +87,6 @@ bool ParseMillimetres(const std::string& option, const std::string& text, double
     return error.empty();
 }
 
-bool HasExtension(const std::string& path, std::string_view extension) {
-    if (path.size() < extension.size()) return false;
-    std::string end = path.substr(path.size() - extension.size());
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == extension;
-}
-
 std::optional<std::size_t> ParamName(const std::string& option, const std::string& value, const char* form,
                                      std::string& rest, std::string& error) {
     const std::size_t eq = value.find('=');

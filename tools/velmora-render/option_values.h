@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "ControlPanel/run/file_extension.h"
 #include <string_view>
 
 #include "options.h"
@@ -28,8 +30,6 @@ bool ParseWeld(const std::string& text, RenderOptions& o, std::string& error);
 bool ParseMillimetres(const std::string& option, const std::string& text, double Max, double& Into,
                       std::string& error);
 
-// Whether a file name ends in Extension (".webp", lower-case), in any case.
-bool HasExtension(const std::string& path, std::string_view extension);
 
 // "NAME=REST" of --param, --param-range and --animate (Option): the
 // parameter's place in kParamNames, with REST; or nullopt and the usage

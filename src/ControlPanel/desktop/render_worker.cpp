@@ -5,6 +5,7 @@
 #include "ControlPanel/desktop/picture_image.h"
 #include "ControlPanel/export/animation.h"
 #include "ControlPanel/export/mesh_3mf.h"
+#include "ControlPanel/run/file_extension.h"
 #include "ControlPanel/export/pdf_writer.h"
 #include "ControlPanel/export/png_writer.h"
 #include "ControlPanel/export/turntable.h"
@@ -85,23 +86,8 @@ std::uint64_t RenderWorker::Export(const PanelTexts& Texts, const MeshExport& Me
     return Queue(std::move(request));
 }
 
-namespace {
-
-// Whether Path ends in Extension (".svg", lower-case), in any case.
-bool EndsIn(const std::string& Path, std::string_view Extension) {
-    if (Path.size() < Extension.size()) return false;
-    for (std::size_t k = 0; k < Extension.size(); ++k) {
-        char c = Path[Path.size() - Extension.size() + k];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != Extension[k]) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 std::string RenderWorker::WritePicture(const PictureExport& Picture) {
-    const bool svg = EndsIn(Picture.Path, ".svg"), pdf = EndsIn(Picture.Path, ".pdf");
+    const bool svg = HasExtension(Picture.Path, ".svg"), pdf = HasExtension(Picture.Path, ".pdf");
     if (!svg && !pdf) return WritePng(view_.Picture, Picture.Path, Picture.SceneText);
     if (finishedPatches_ < 0) return UnfinishedVectorError(Picture.Path, svg ? "SVG" : "PDF");
     return svg ? WriteFileWhole(Picture.Path, PictureSvg(view_, context_, finishedPatches_, Picture.SceneText))
@@ -118,8 +104,8 @@ std::string RenderWorker::WriteMesh(const PanelTexts& Texts, const MeshExport& M
         return error;
     if (Mesh.SizeMm > 0) ScaleMesh(mesh, Mesh.SizeMm);
     if (Mesh.Thickness > 0) ThickenMesh(mesh, Mesh.Thickness);
-    if (EndsIn(Mesh.Path, ".3mf")) return WriteMesh3mf(Mesh.Path, mesh, Mesh.SceneText);
-    return WriteFileWhole(Mesh.Path, EndsIn(Mesh.Path, ".obj") ? MeshObj(mesh, Mesh.SceneText) : MeshStl(mesh));
+    if (HasExtension(Mesh.Path, ".3mf")) return WriteMesh3mf(Mesh.Path, mesh, Mesh.SceneText);
+    return WriteFileWhole(Mesh.Path, HasExtension(Mesh.Path, ".obj") ? MeshObj(mesh, Mesh.SceneText) : MeshStl(mesh));
 }
 
 void RenderWorker::Stop() {

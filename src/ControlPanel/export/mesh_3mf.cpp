@@ -12,6 +12,7 @@
 
 #include <Model/COM/NMR_DLLInterfaces.h>
 
+#include "ControlPanel/run/file_extension.h"
 #include "ControlPanel/run/file_writer.h"
 #include "ControlPanel/run/message_text.h"
 #include "ControlPanel/run/shown_text.h"
@@ -156,10 +157,7 @@ std::string WriteMesh3mf(const std::string& Path, const SurfaceMesh& Mesh, std::
 
 bool Looks3mf(const std::string& Path, std::string_view Head) {
     if (Head.substr(0, 4) == std::string_view("PK\3\4", 4)) return true;
-    if (Path.size() < 4) return false;
-    std::string end = Path.substr(Path.size() - 4);
-    for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return end == ".3mf";
+    return HasExtension(Path, ".3mf");
 }
 
 bool Is3mfFile(const std::string& Path) {

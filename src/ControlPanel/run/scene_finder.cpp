@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "ControlPanel/run/file_extension.h"
 #include "ControlPanel/run/scene_finder_parts.h"
 #include "ControlPanel/run/shown_text.h"
 
@@ -119,13 +120,6 @@ std::string FindInPlain(Reader& In, const std::string& Name, std::string& Text) 
     return "";
 }
 
-bool EndsWithObj(std::string_view Name) {
-    if (Name.size() < 4) return false;
-    std::string tail(Name.substr(Name.size() - 4));
-    for (char& c : tail) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return tail == ".obj";
-}
-
 }  // namespace
 }  // namespace scene_finder
 
@@ -160,7 +154,7 @@ std::string FindSceneText(SceneInput& Input, const std::string& RawName, std::st
         kind = SceneContainer::WebP;
     } else if (start < head.size() && head[start] == '<') {
         kind = SceneContainer::Svg;
-    } else if (head.starts_with("#") || (EndsWithObj(RawName) && !(start < head.size() && head[start] == '{'))) {
+    } else if (head.starts_with("#") || (HasExtension(RawName, ".obj") && !(start < head.size() && head[start] == '{'))) {
         kind = SceneContainer::Obj;
     }
     std::string text, error;
